@@ -1,0 +1,91 @@
+#pragma once
+
+// What the operating system gives the program. This is the only seam between portable code and
+// the OS: nothing outside src/platform includes an OS header. One backend per OS implements it
+// (posix/ here; a Win32 backend slots in beside it without touching the callers).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace zyne::platform {
+
+// --- Child processes -------------------------------------------------------------------------
+
+struct ChildOutput {
+  std::string out;  // raw bytes of standard output
+  std::string err;  // raw bytes of standard error
+  int exit_code = 0;
+};
+
+// Starts `program` (found the usual way for the OS: PATH search here) with `args`, standard input
+// from nothing, standard output and error each on a pipe, both read to their ends at the same time
+// so that neither can fill and stall the child; then waits for it to exit. No window is shown.
+// On a start failure answers the system's description of the cause ("program not found" when no
+// program of that name exists). Every pipe and handle is closed before it returns.
+Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args);
+
+// --- Folders and identity --------------------------------------------------------------------
+
+// The current user's roaming application-data folder, or nothing when the OS does not give one.
+std::optional<std::filesystem::path> roaming_app_data_dir();
+
+// Full path of the running program file, or nothing when the OS does not give it.
+std::optional<std::filesystem::path> own_executable_path();
+
+// Asks the desktop to open `url` with its default handler. Does not wait for the outcome.
+void open_url(const std::string& url);
+
+// --- System facts ----------------------------------------------------------------------------
+
+struct PhysicalMemory {
+  std::uint64_t total_bytes = 0;
+  std::uint64_t available_bytes = 0;
+};
+
+// Installed and available physical memory, or nothing when the OS call fails.
+std::optional<PhysicalMemory> physical_memory();
+
+// Milliseconds since the system started.
+std::uint64_t uptime_ms();
+
+// Number of processes in the system's process list right now, or nothing when it cannot be read.
+std::optional<std::uint64_t> process_count();
+
+// Raw brand string of the first logical processor (the 48 CPUID brand bytes up to the first NUL,
+// blanks kept), or nothing when the processor gives none or it is not valid UTF-8.
+std::optional<std::string> cpu_brand();
+
+// An open processor-load counter (PDH's "\Processor(_Total)\% Idle Time" on Windows, /proc/stat
+// here). Each collect() takes a sample; idle_percent() answers the idle share between the last two
+// samples, or nothing when it cannot be formatted.
+class IdleCounter {
+ public:
+  virtual ~IdleCounter() = default;
+  virtual void collect() = 0;
+  virtual std::optional<double> idle_percent() const = 0;
+};
+
+// Opens a new idle counter, or nothing when the OS refuses.
+std::unique_ptr<IdleCounter> open_idle_counter();
+
+// --- Registry (read only) --------------------------------------------------------------------
+
+enum class RegistryHive { kLocalMachine, kCurrentUser };
+
+// REG_SZ value as UTF-8 (invalid UTF-16 replaced by U+FFFD, trailing NULs dropped), or nothing when
+// the key or value cannot be read.
+std::optional<std::string> registry_string(RegistryHive hive, std::string_view key,
+                                           std::string_view name);
+
+// REG_DWORD value, or nothing when the key or value cannot be read.
+std::optional<std::uint32_t> registry_dword(RegistryHive hive, std::string_view key,
+                                            std::string_view name);
+
+}  // namespace zyne::platform
