@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the C++ suites, the simulated Windows machine, the page in
+# headless Chromium and the real window under Xvfb, all through ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset linux
+cmake --build --preset linux
+ctest --preset linux "$@"
