@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace zyne::host {
+
+// One answer to one request. On success `json` is the result as the page receives it (for example
+// {"freed_mb":0} or null); on failure it is the error text encoded as a JSON string.
+struct Answer {
+  bool ok = false;
+  std::string json;
+};
+
+// Called exactly once per request: on the caller's thread for synchronous commands, on a worker
+// thread for asynchronous ones. A shell posts it back to its window thread itself.
+using Reply = std::function<void(Answer)>;
+
+class CommandTable;  // the commands with their argument specs, threads and handlers
+
+// The host's side of the page's named commands. Threads: dispatch() is called from one thread
+// (the window thread, or the headless reader); replies come from that thread or from the pool.
+class CommandBridge {
+ public:
+  CommandBridge(std::shared_ptr<const CommandTable> table, std::size_t workers);
+  ~CommandBridge();  // waits for running commands
+  CommandBridge(const CommandBridge&) = delete;
+  CommandBridge& operator=(const CommandBridge&) = delete;
+
+  void dispatch(std::string_view command, const nlohmann::json& args, Reply reply);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The seven commands of the program, wired to their handlers.
+std::shared_ptr<const CommandTable> program_commands();
+
+// How many workers the shells start: enough that live statistics keep answering while several
+// long scripts run at once.
+std::size_t default_worker_count();
+
+}  // namespace zyne::host
