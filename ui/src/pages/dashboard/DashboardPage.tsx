@@ -1,0 +1,5 @@
+export function DashboardPage() {
+  return <div />;
+}
+
+export default DashboardPage;
