@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace winsim {
+
+struct NetAdapter {
+  std::string name;         // InterfaceAlias / Name: "Ethernet"
+  std::string description;  // InterfaceDescription
+  std::string status;       // "Up", "Disconnected", "Disabled"
+  std::string mac_address;  // "00-1A-2B-3C-4D-5E"
+  std::string link_speed;   // "1 Gbps"
+  std::uint32_t if_index = 0;
+  std::string interface_guid;           // "{...}", the Tcpip\Parameters\Interfaces subkey
+  std::vector<std::string> static_dns;  // empty: automatic (from DHCP)
+  std::vector<std::string> dhcp_dns;    // what DHCP hands out
+
+  bool dns_automatic() const { return static_dns.empty(); }
+  const std::vector<std::string>& dns_servers() const {
+    return static_dns.empty() ? dhcp_dns : static_dns;
+  }
+};
+
+class Network {
+ public:
+  // netsh int tcp global parameters in `show global` order, e.g. {"autotuninglevel", "normal"},
+  // {"rss", "enabled"}. Names and values are lower case.
+  std::vector<std::pair<std::string, std::string>> tcp_globals;
+  std::string teredo_state = "default";  // netsh interface teredo set state <type>
+  std::vector<NetAdapter> adapters;      // in ifIndex order
+  std::uint64_t dns_cache_flushes = 0;   // ipconfig /flushdns
+
+  std::optional<std::string> tcp_global(std::string_view name) const;
+  // Checks the parameter and value the way netsh does (autotuninglevel=disabled|highlyrestricted|
+  // restricted|normal|experimental, rss=enabled|disabled, ...); case-insensitive, stored lower.
+  zyne::Result<void> set_tcp_global(std::string_view name, std::string_view value);
+  // disabled, client, enterpriseclient, natawareclient, server, default.
+  zyne::Result<void> set_teredo_state(std::string_view state);
+
+  NetAdapter* find_adapter(std::string_view name);  // case-insensitive
+  const NetAdapter* find_adapter(std::string_view name) const;
+};
+
+}  // namespace winsim

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace winsim {
+
+enum class PromptAnswer { Accept, Decline };
+
+// The signed-in user as the stand-in sees it and the answers of the simulated UAC prompt.
+struct Session {
+  std::string user_name = "User";
+  bool elevated = true;  // the WindowsPrincipal IsInRole(Administrator) answer
+  PromptAnswer prompt = PromptAnswer::Accept;
+  // Every program started through an accepted elevation prompt (Start-Process -Verb RunAs),
+  // so tests can see a relaunch happened.
+  std::vector<std::string> elevated_launches;
+};
+
+std::string_view prompt_answer_name(PromptAnswer answer);  // "accept", "decline"
+std::optional<PromptAnswer> parse_prompt_answer(std::string_view text);
+
+// Win32_VideoController instances, first one first.
+struct Hardware {
+  std::vector<std::string> video_controllers;
+};
+
+// Get-MMAgent state.
+struct MemoryAgent {
+  bool memory_compression = true;
+  bool page_combining = true;
+  bool application_prelaunch = true;
+};
+
+}  // namespace winsim
