@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zyne::dedada {
+
+// Makes sure the registry key named by the PowerShell expression `key` ('HKCU:\...' or a variable
+// such as $p) exists: a missing key is created with its parents, an existing one is left alone.
+// New-Item -Force on an existing key would replace it and drop its values and subkeys, so the
+// creation only happens behind Test-Path.
+std::string ensure_key_step_for(std::string_view key_expression);
+
+// The same step for a literal key path, quoted as a single-quoted PowerShell string.
+std::string ensure_key_step(std::string_view path);
+
+// The three script kinds built from a key path, a value name and a value. Paths and names go in as
+// they are: none in the tables holds a single quote.
+std::string dword_set_script(std::string_view path, std::string_view name, std::uint32_t value);
+std::string string_set_script(std::string_view path, std::string_view name, std::string_view value);
+std::string value_removal_script(std::string_view path, std::string_view name);
+
+// Statements run in order, joined by "; ".
+std::string join_statements(std::initializer_list<std::string_view> statements);
+
+}  // namespace zyne::dedada

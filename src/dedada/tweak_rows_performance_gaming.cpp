@@ -1,0 +1,90 @@
+#include "dedada/script_templates.h"
+#include "dedada/tweak_rows.h"
+
+namespace zyne::dedada {
+
+namespace {
+
+constexpr RegistryTweak kRegistryTweaks[] = {
+    {"power_throttling_off", R"(HKLM:\SYSTEM\CurrentControlSet\Control\Power\PowerThrottling)",
+     "PowerThrottlingOff", dword_value(1), dword_value(0)},
+    {"startup_delay_off", R"(HKCU:\Software\Microsoft\Windows\CurrentVersion\Explorer\Serialize)",
+     "StartupDelayInMSec", dword_value(0), value_removed()},
+    {"priority_separation", R"(HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl)",
+     "Win32PrioritySeparation", dword_value(0x26), dword_value(2)},
+    {"gpu_scheduling", R"(HKLM:\SYSTEM\CurrentControlSet\Control\GraphicsDrivers)", "HwSchMode",
+     dword_value(2), dword_value(1)},
+    {"game_mode", R"(HKCU:\Software\Microsoft\GameBar)", "AutoGameModeEnabled", dword_value(1),
+     dword_value(0)},
+    {"game_bar_off", R"(HKCU:\Software\Microsoft\Windows\CurrentVersion\GameDVR)",
+     "AppCaptureEnabled", dword_value(0), dword_value(1)},
+};
+
+constexpr std::string_view kGameConfigStore = R"(HKCU:\System\GameConfigStore)";
+constexpr std::string_view kGameDvrPolicy = R"(HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR)";
+
+std::vector<TweakEntry> literal_rows() {
+  return {
+      {"power_ultimate",
+       {R"(powercfg -duplicatescheme e9a42b02-d5df-448d-aa00-03f14749eb61 2>$null | Out-Null; $l=(powercfg /list | Select-String 'Ultimate Performance' | Select-Object -First 1).Line; if($l){ $g=($l -split '\s+')[3]; powercfg /setactive $g } else { powercfg /setactive e9a42b02-d5df-448d-aa00-03f14749eb61 })",
+        "powercfg -setactive 381b4222-f694-41f0-9685-ff5bb260df2e"}},
+      {"cpu_unpark",
+       {"powercfg -setacvalueindex scheme_current sub_processor CPMINCORES 100; powercfg "
+        "-setdcvalueindex scheme_current sub_processor CPMINCORES 100; powercfg -setactive "
+        "scheme_current",
+        "powercfg -setacvalueindex scheme_current sub_processor CPMINCORES 10; powercfg -setactive "
+        "scheme_current"}},
+      {"usb_suspend_off",
+       {"powercfg -setacvalueindex scheme_current sub_usb USBSELECTSUSPEND 0; powercfg -setactive "
+        "scheme_current",
+        "powercfg -setacvalueindex scheme_current sub_usb USBSELECTSUSPEND 1; powercfg -setactive "
+        "scheme_current"}},
+      {"disable_hibernation", {"powercfg -h off", "powercfg -h on"}},
+      {"perf_boost_aggressive",
+       {"powercfg -setacvalueindex scheme_current sub_processor PERFBOOSTMODE 2; powercfg "
+        "-setactive scheme_current",
+        "powercfg -setacvalueindex scheme_current sub_processor PERFBOOSTMODE 1; powercfg "
+        "-setactive scheme_current"}},
+      {"disable_memory_compression",
+       {"Disable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue",
+        "Enable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue"}},
+      {"gamedvr_off",
+       {join_statements(
+            {ensure_key_step(kGameConfigStore),
+             R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 0 -Type DWord)",
+             ensure_key_step(kGameDvrPolicy),
+             R"(Set-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -Value 0 -Type DWord)"}),
+        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 1 -Type DWord -ErrorAction SilentlyContinue; Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -ErrorAction SilentlyContinue)"}},
+      {"fse_off",
+       {join_statements(
+            {ensure_key_step(kGameConfigStore),
+             R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 2 -Type DWord)"}),
+        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 0 -Type DWord -ErrorAction SilentlyContinue)"}},
+      {"mmcss_games",
+       {join_statements(
+            {R"($p='HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games')",
+             ensure_key_step_for("$p"),
+             "Set-ItemProperty -Path $p -Name 'GPU Priority' -Value 8 -Type DWord",
+             "Set-ItemProperty -Path $p -Name 'Priority' -Value 6 -Type DWord",
+             "Set-ItemProperty -Path $p -Name 'Scheduling Category' -Value 'High' -Type String",
+             "Set-ItemProperty -Path $p -Name 'SFIO Priority' -Value 'High' -Type String"}),
+        R"($p='HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games'; Set-ItemProperty -Path $p -Name 'Priority' -Value 2 -Type DWord -ErrorAction SilentlyContinue; Set-ItemProperty -Path $p -Name 'Scheduling Category' -Value 'High' -Type String -ErrorAction SilentlyContinue)"}},
+      {"disable_xbox_services",
+       {"foreach($s in 'XblAuthManager','XblGameSave','XboxNetApiSvc','XboxGipSvc'){ sc.exe config "
+        "$s start= disabled | Out-Null; sc.exe stop $s | Out-Null }",
+        "foreach($s in 'XblAuthManager','XblGameSave','XboxNetApiSvc','XboxGipSvc'){ sc.exe config "
+        "$s start= demand | Out-Null }"}},
+  };
+}
+
+}  // namespace
+
+std::vector<TweakEntry> performance_and_gaming_rows() {
+  std::vector<TweakEntry> rows = literal_rows();
+  for (const RegistryTweak& tweak : kRegistryTweaks) {
+    rows.push_back(registry_entry(tweak));
+  }
+  return rows;
+}
+
+}  // namespace zyne::dedada

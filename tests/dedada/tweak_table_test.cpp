@@ -1,0 +1,200 @@
+#include "dedada/tweak_table.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace zyne::dedada {
+namespace {
+
+const TweakScripts& scripts_of(std::string_view id) {
+  const TweakScripts* scripts = tweak_scripts(id);
+  EXPECT_NE(scripts, nullptr) << id;
+  static const TweakScripts kNone;
+  return scripts != nullptr ? *scripts : kNone;
+}
+
+bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(TweakTable, HoldsEveryIdOnceWithBothScripts) {
+  const std::set<std::string> expected = {"power_ultimate",
+                                          "cpu_unpark",
+                                          "usb_suspend_off",
+                                          "disable_hibernation",
+                                          "perf_boost_aggressive",
+                                          "disable_memory_compression",
+                                          "power_throttling_off",
+                                          "startup_delay_off",
+                                          "priority_separation",
+                                          "gpu_scheduling",
+                                          "game_mode",
+                                          "game_bar_off",
+                                          "gamedvr_off",
+                                          "fse_off",
+                                          "mmcss_games",
+                                          "disable_xbox_services",
+                                          "net_throttling_off",
+                                          "qos_reserve_off",
+                                          "nagle_off",
+                                          "tcp_autotuning",
+                                          "max_user_ports",
+                                          "disable_teredo",
+                                          "dns_cloudflare",
+                                          "mouse_hover_fast",
+                                          "sticky_keys_off",
+                                          "filter_keys_off",
+                                          "mouse_accel_off",
+                                          "keyboard_fast",
+                                          "background_apps_off",
+                                          "advertising_id_off",
+                                          "disable_cortana",
+                                          "location_off",
+                                          "feedback_off",
+                                          "telemetry_off",
+                                          "disable_tips_suggestions",
+                                          "activity_history_off",
+                                          "web_search_off",
+                                          "visual_performance",
+                                          "menu_delay_off",
+                                          "transparency_off",
+                                          "taskbar_animations_off",
+                                          "show_file_extensions",
+                                          "explorer_this_pc",
+                                          "classic_context_menu",
+                                          "chrome_hw_accel",
+                                          "chrome_background_off",
+                                          "chrome_memory_saver",
+                                          "edge_startup_boost_off",
+                                          "edge_background_off",
+                                          "edge_efficiency_mode",
+                                          "disable_chat_taskbar",
+                                          "disable_search_highlights",
+                                          "disable_widgets",
+                                          "disable_copilot",
+                                          "onedrive_autostart_off",
+                                          "debloat_apps",
+                                          "disable_sysmain"};
+  std::set<std::string> seen;
+  for (const TweakEntry& entry : tweak_table()) {
+    EXPECT_TRUE(seen.insert(entry.id).second) << "twice: " << entry.id;
+    EXPECT_FALSE(entry.scripts.apply.empty()) << entry.id;
+    EXPECT_FALSE(entry.scripts.revert.empty()) << entry.id;
+    EXPECT_EQ(tweak_scripts(entry.id), &entry.scripts) << entry.id;
+  }
+  EXPECT_EQ(seen, expected);
+}
+
+struct ExactScript {
+  std::string_view id;
+  bool apply;  // otherwise the revert script
+  std::string_view text;
+};
+
+void PrintTo(const ExactScript& script, std::ostream* out) {
+  *out << script.id << (script.apply ? " apply" : " revert");
+}
+
+std::string script_name(const testing::TestParamInfo<ExactScript>& info) {
+  return std::string(info.param.id) + (info.param.apply ? "_apply" : "_revert");
+}
+
+class TweakTableExact : public testing::TestWithParam<ExactScript> {};
+
+TEST_P(TweakTableExact, ScriptTextIsExact) {
+  const ExactScript& expected = GetParam();
+  const TweakScripts& scripts = scripts_of(expected.id);
+  EXPECT_EQ(expected.apply ? scripts.apply : scripts.revert, expected.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TweakTableExact,
+    testing::
+        Values(ExactScript{"priority_separation", false,
+                           R"(if (-not (Test-Path 'HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl')) { New-Item -Path 'HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl' -Force | Out-Null }; Set-ItemProperty -Path 'HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl' -Name 'Win32PrioritySeparation' -Value 2 -Type DWord -Force)"},
+               ExactScript{
+                   "priority_separation", true,
+                   R"(if (-not (Test-Path 'HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl')) { New-Item -Path 'HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl' -Force | Out-Null }; Set-ItemProperty -Path 'HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl' -Name 'Win32PrioritySeparation' -Value 38 -Type DWord -Force)"},
+               ExactScript{
+                   "qos_reserve_off", false,
+                   R"(Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\Psched' -Name 'NonBestEffortLimit' -ErrorAction SilentlyContinue)"},
+               ExactScript{
+                   "location_off", true,
+                   R"(if (-not (Test-Path 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\CapabilityAccessManager\ConsentStore\location')) { New-Item -Path 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\CapabilityAccessManager\ConsentStore\location' -Force | Out-Null }; Set-ItemProperty -Path 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\CapabilityAccessManager\ConsentStore\location' -Name 'Value' -Value 'Deny' -Type String -Force)"},
+               ExactScript{
+                   "edge_efficiency_mode", false,
+                   R"(Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Edge' -Name 'SleepingTabsEnabled' -ErrorAction SilentlyContinue)"},
+               ExactScript{
+                   "power_ultimate", true,
+                   R"(powercfg -duplicatescheme e9a42b02-d5df-448d-aa00-03f14749eb61 2>$null | Out-Null; $l=(powercfg /list | Select-String 'Ultimate Performance' | Select-Object -First 1).Line; if($l){ $g=($l -split '\s+')[3]; powercfg /setactive $g } else { powercfg /setactive e9a42b02-d5df-448d-aa00-03f14749eb61 })"},
+               ExactScript{"power_ultimate", false,
+                           "powercfg -setactive 381b4222-f694-41f0-9685-ff5bb260df2e"},
+               ExactScript{"cpu_unpark", false,
+                           "powercfg -setacvalueindex scheme_current sub_processor CPMINCORES 10; "
+                           "powercfg -setactive scheme_current"},
+               ExactScript{
+                   "gamedvr_off", true,
+                   R"(if (-not (Test-Path 'HKCU:\System\GameConfigStore')) { New-Item -Path 'HKCU:\System\GameConfigStore' -Force | Out-Null }; Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 0 -Type DWord; if (-not (Test-Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR')) { New-Item -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Force | Out-Null }; Set-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -Value 0 -Type DWord)"},
+               ExactScript{
+                   "mmcss_games", true,
+                   R"($p='HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games'; if (-not (Test-Path $p)) { New-Item -Path $p -Force | Out-Null }; Set-ItemProperty -Path $p -Name 'GPU Priority' -Value 8 -Type DWord; Set-ItemProperty -Path $p -Name 'Priority' -Value 6 -Type DWord; Set-ItemProperty -Path $p -Name 'Scheduling Category' -Value 'High' -Type String; Set-ItemProperty -Path $p -Name 'SFIO Priority' -Value 'High' -Type String)"},
+               ExactScript{"tcp_autotuning", false,
+                           "netsh int tcp set global autotuninglevel=normal | Out-Null"},
+               ExactScript{
+                   "feedback_off", true,
+                   R"($p='HKCU:\Software\Microsoft\Siuf\Rules'; if (-not (Test-Path $p)) { New-Item -Path $p -Force | Out-Null }; Set-ItemProperty -Path $p -Name 'NumberOfSIUFInPeriod' -Value 0 -Type DWord -Force)"},
+               ExactScript{
+                   "feedback_off", false,
+                   R"(Remove-ItemProperty -Path 'HKCU:\Software\Microsoft\Siuf\Rules' -Name 'NumberOfSIUFInPeriod' -ErrorAction SilentlyContinue)"},
+               ExactScript{
+                   "onedrive_autostart_off", true,
+                   R"(Remove-ItemProperty -Path 'HKCU:\Software\Microsoft\Windows\CurrentVersion\Run' -Name 'OneDrive' -ErrorAction SilentlyContinue)"},
+               ExactScript{
+                   "onedrive_autostart_off", false,
+                   R"(Set-ItemProperty -Path 'HKCU:\Software\Microsoft\Windows\CurrentVersion\Run' -Name 'OneDrive' -Value '%LOCALAPPDATA%\Microsoft\OneDrive\OneDrive.exe /background' -Type ExpandString -Force)"},
+               ExactScript{"telemetry_off", true, R"(if (-not (Test-Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\DataCollection')) { New-Item -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\DataCollection' -Force | Out-Null }; Set-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\DataCollection' -Name 'AllowTelemetry' -Value 0 -Type DWord; sc.exe config DiagTrack start= disabled | Out-Null; sc.exe stop DiagTrack | Out-Null)"}, ExactScript{"classic_context_menu", false, R"(Remove-Item -Path 'HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}' -Recurse -Force -ErrorAction SilentlyContinue; Stop-Process -Name explorer -Force)"}, ExactScript{"debloat_apps", false, R"(foreach($a in 'Microsoft.XboxGamingOverlay','Microsoft.GetHelp','Microsoft.Getstarted','Microsoft.BingWeather','Microsoft.MicrosoftSolitaireCollection'){ Get-AppxPackage -AllUsers *$a* | ForEach-Object { Add-AppxPackage -DisableDevelopmentMode -Register "$($_.InstallLocation)\AppXManifest.xml" -ErrorAction SilentlyContinue } })"},
+               ExactScript{
+                   "disable_sysmain", true,
+                   "sc.exe config SysMain start= disabled | Out-Null; sc.exe stop SysMain | "
+                   "Out-Null"}),
+    script_name);
+
+TEST(TweakTable, NetworkThrottlingSetsAllBitsInDecimal) {
+  EXPECT_TRUE(
+      contains(scripts_of("net_throttling_off").apply, "-Value 4294967295 -Type DWord -Force"));
+}
+
+TEST(TweakTable, StringValuesAreWrittenAsText) {
+  EXPECT_TRUE(contains(scripts_of("sticky_keys_off").apply, "-Value '506' -Type String -Force"));
+  EXPECT_TRUE(contains(scripts_of("menu_delay_off").revert, "-Value '400' -Type String -Force"));
+}
+
+TEST(TweakTable, KeysAreCreatedOnlyBehindTestPath) {
+  for (const TweakEntry& entry : tweak_table()) {
+    for (const std::string* script : {&entry.scripts.apply, &entry.scripts.revert}) {
+      std::size_t at = 0;
+      while ((at = script->find("New-Item", at)) != std::string::npos) {
+        // The one exception creates its own class key outright, as the row says.
+        const bool guarded = at >= 2 && script->compare(at - 2, 2, "{ ") == 0;
+        EXPECT_TRUE(guarded || entry.id == "classic_context_menu") << entry.id;
+        ++at;
+      }
+    }
+  }
+}
+
+TEST(TweakTable, LookupIsExactAndCaseSensitive) {
+  for (std::string_view miss : {"", "game", "game_mod", "GAME_MODE", "Game_mode", "game_mode ",
+                                " game_mode", "game_mode\n", "clean_temp", "flush_dns"}) {
+    EXPECT_EQ(tweak_scripts(miss), nullptr) << "'" << miss << "'";
+  }
+  EXPECT_NE(tweak_scripts("game_mode"), nullptr);
+  EXPECT_NE(tweak_scripts("fse_off"), nullptr);
+  EXPECT_NE(tweak_scripts("disable_memory_compression"), nullptr);
+}
+
+}  // namespace
+}  // namespace zyne::dedada
