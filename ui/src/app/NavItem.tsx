@@ -1,0 +1,45 @@
+import { motion } from 'framer-motion';
+import type { LucideIcon } from 'lucide-react';
+import { NavLink } from 'react-router-dom';
+
+interface NavItemProps {
+  to: string;
+  icon: LucideIcon;
+  label: string;
+  sub?: string;
+}
+
+const pillSpring = { type: 'spring', stiffness: 400, damping: 32 } as const;
+
+export function NavItem({ to, icon: Icon, label, sub }: NavItemProps) {
+  return (
+    <NavLink
+      to={to}
+      end={to === '/'}
+      className={({ isActive }) =>
+        `titlebar-no-drag group relative flex items-center gap-3 rounded-xl px-3 py-2.5 text-sm font-medium transition-colors duration-200 ${
+          isActive ? 'text-white' : 'text-slate-400 hover:bg-white/5 hover:text-white'
+        }`
+      }
+    >
+      {({ isActive }) => (
+        <>
+          {isActive && (
+            <motion.span
+              layoutId="active-pill"
+              transition={pillSpring}
+              className="absolute inset-0 rounded-xl bg-zyne-gradient shadow-glow"
+            />
+          )}
+          <Icon size={18} className="relative shrink-0" />
+          <span className="relative min-w-0 leading-tight">
+            <span className="block truncate">{label}</span>
+            {sub && (
+              <span className={`block truncate text-[10px] ${isActive ? 'text-white/70' : 'text-slate-600'}`}>{sub}</span>
+            )}
+          </span>
+        </>
+      )}
+    </NavLink>
+  );
+}

@@ -1,0 +1,25 @@
+import { Gamepad2, LayoutDashboard, Settings } from 'lucide-react';
+import { categories } from '../catalogue';
+import { Logo } from '../components/Logo';
+import { NavItem } from './NavItem';
+
+export function Sidebar() {
+  return (
+    <aside className="flex w-64 shrink-0 flex-col border-r border-white/5 bg-ink-800/40 backdrop-blur-[24px]">
+      <div className="p-4 pb-3">
+        <Logo size={34} withText />
+      </div>
+      <nav className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto px-3 pb-3">
+        <NavItem to="/" icon={LayoutDashboard} label="Dashboard" />
+        <NavItem to="/gamemode" icon={Gamepad2} label="Game Mode" />
+        <div className="px-3 pb-1.5 pt-4 text-[10px] font-bold uppercase tracking-widest text-slate-600">
+          Optimizations
+        </div>
+        {categories.map((c) => (
+          <NavItem key={c.id} to={`/c/${c.id}`} icon={c.icon} label={c.name} sub={c.desc} />
+        ))}
+        <NavItem to="/settings" icon={Settings} label="Settings" />
+      </nav>
+    </aside>
+  );
+}

@@ -1,0 +1,37 @@
+import { describe, expect, it } from 'vitest';
+import { categories, dedada, dedadaInCategory, findTweak, tweakCount } from '.';
+
+describe('catalogue', () => {
+  it('holds 64 unique entries: 57 tweaks (37 recommended, 8 medium) and 7 cleanup actions', () => {
+    const tweaks = dedada.filter((t) => !t.action);
+    expect(new Set(dedada.map((t) => t.id)).size).toBe(64);
+    expect(tweakCount()).toBe(64);
+    expect([tweaks.length, tweaks.filter((t) => t.recommended).length, tweaks.filter((t) => t.risk === 'medium').length]).toEqual([57, 37, 8]);
+    expect(dedada.filter((t) => t.action).every((t) => t.category === 'cleanup')).toBe(true);
+    expect(dedada.every((t) => /^[a-z0-9_]+$/.test(t.id) && categories.some((c) => c.id === t.category))).toBe(true);
+  });
+
+  it.each([
+    ['performance', 9],
+    ['gaming', 7],
+    ['network', 7],
+    ['input', 5],
+    ['privacy', 9],
+    ['visual', 7],
+    ['browser', 6],
+    ['debloat', 7],
+    ['cleanup', 7],
+    ['nope', 0],
+  ])('%s lists %i entries', (id, n) => {
+    expect(dedadaInCategory(id)).toHaveLength(n);
+  });
+
+  it('lists the cleanup actions in catalogue order and finds only known ids', () => {
+    expect(dedadaInCategory('cleanup').map((t) => t.id)).toEqual([
+      'clean_temp', 'flush_dns', 'clean_prefetch', 'clean_thumbnails',
+      'clean_recycle_bin', 'clean_windows_update', 'clean_delivery_opt',
+    ]);
+    expect(findTweak('nagle_off')?.name).toBe("Disable Nagle's algorithm");
+    expect(findTweak('NAGLE_OFF')).toBeUndefined();
+  });
+});

@@ -1,0 +1,48 @@
+import type { CommandArgs } from './hostBridge';
+import { previewAnswer } from './preview';
+import { readApplied, readCleanupResult, readLiveStats, readSystemInfo } from './readAnswer';
+import type { CleanupResult, LiveStats, SystemInfo } from './types';
+
+type Invoke = (cmd: string, args: CommandArgs) => Promise<unknown>;
+export type WindowOp = 'minimize' | 'toggleMaximize' | 'close';
+
+// Decided once: the host installs its bridge before any script of the page runs.
+const inHost = typeof window !== 'undefined' && window.__HOST_BRIDGE__ != null;
+
+let invoke: Invoke | undefined;
+
+async function callHost(cmd: string, args: CommandArgs = {}): Promise<unknown> {
+  if (!inHost) return previewAnswer(cmd, args);
+  // A failed load stores nothing, so the next command tries again.
+  invoke ??= (await import('./hostInvoke')).invoke;
+  return invoke(cmd, args);
+}
+
+function windowOp(op: WindowOp): void {
+  if (!inHost) return;
+  import('./hostWindow')
+    .then(({ currentWindow }) => currentWindow()?.[op]())
+    .catch(() => undefined);
+}
+
+export const api = {
+  inHost,
+  getSystemInfo: async (): Promise<SystemInfo> => readSystemInfo(await callHost('get_system_info')),
+  getLiveStats: async (): Promise<LiveStats> => readLiveStats(await callHost('get_live_stats')),
+  dedadAtatus: async (id: string): Promise<boolean> => readApplied(await callHost('tweak_status', { id })),
+  applyTweak: async (id: string): Promise<void> => {
+    await callHost('apply_tweak', { id });
+  },
+  revertTweak: async (id: string): Promise<void> => {
+    await callHost('revert_tweak', { id });
+  },
+  runCleanup: async (ids: string[]): Promise<CleanupResult> =>
+    readCleanupResult(await callHost('run_cleanup', { ids })),
+  createRestorePoint: async (): Promise<void> => {
+    await callHost('create_restore_point');
+  },
+  windowOp,
+};
+
+export type Api = typeof api;
+export { callHost };

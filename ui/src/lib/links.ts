@@ -1,0 +1,1 @@
+export const HELP_URL = 'https://zynetweaks.com/help';

@@ -1,0 +1,44 @@
+import type { CleanupResult, LiveStats, SystemInfo } from './types';
+
+type Shape<T> = { [K in keyof T]-?: 'string' | 'number' };
+
+const systemInfoShape: Shape<SystemInfo> = {
+  os: 'string',
+  cpu: 'string',
+  gpu: 'string',
+  ram_total: 'number',
+  ram_used: 'number',
+  processes: 'number',
+  uptime_hours: 'number',
+  cpu_usage: 'number',
+};
+
+const liveStatsShape: Shape<LiveStats> = {
+  cpu_usage: 'number',
+  ram_used: 'number',
+  ram_total: 'number',
+  processes: 'number',
+};
+
+const cleanupShape: Shape<CleanupResult> = { freed_mb: 'number' };
+
+function fits(value: unknown, kind: 'string' | 'number'): boolean {
+  return kind === 'number' ? typeof value === 'number' && Number.isFinite(value) : typeof value === kind;
+}
+
+// Keeps only the known keys whose values have the expected type; anything else the host sends
+// (null, a list, extra keys, a number as text) is left out so no view ever renders it.
+function pick<T extends object>(raw: unknown, shape: Shape<T>): T {
+  const out: Record<string, unknown> = {};
+  if (raw === null || typeof raw !== 'object' || Array.isArray(raw)) return out as T;
+  const source = raw as Record<string, unknown>;
+  for (const [key, kind] of Object.entries(shape) as [string, 'string' | 'number'][]) {
+    if (fits(source[key], kind)) out[key] = source[key];
+  }
+  return out as T;
+}
+
+export const readSystemInfo = (raw: unknown): SystemInfo => pick(raw, systemInfoShape);
+export const readLiveStats = (raw: unknown): LiveStats => pick(raw, liveStatsShape);
+export const readCleanupResult = (raw: unknown): CleanupResult => pick(raw, cleanupShape);
+export const readApplied = (raw: unknown): boolean => raw === true;

@@ -1,0 +1,33 @@
+// Records the host answers with. Every field is optional because an answer is read defensively:
+// a field that is missing or of the wrong type is dropped (see readAnswer.ts) and each view shows
+// its own fallback ("…", 0) for it.
+
+export interface SystemInfo {
+  os?: string;
+  cpu?: string;
+  gpu?: string;
+  ram_total?: number;
+  ram_used?: number;
+  processes?: number;
+  uptime_hours?: number;
+  cpu_usage?: number;
+}
+
+export interface LiveStats {
+  cpu_usage?: number;
+  ram_used?: number;
+  ram_total?: number;
+  processes?: number;
+}
+
+export interface CleanupResult {
+  freed_mb?: number;
+}
+
+export type ToastKind = 'ok' | 'warn' | 'error';
+
+export interface Toast {
+  message: string;
+  kind: ToastKind | string;
+  id: number;
+}

@@ -1,0 +1,5 @@
+import { PageFrame } from '../../components/PageFrame';
+
+export function CategoryPage() {
+  return <PageFrame title="CategoryPage" />;
+}

@@ -1,0 +1,5 @@
+import { PageFrame } from '../../components/PageFrame';
+
+export function GameModePage() {
+  return <PageFrame title="GameModePage" />;
+}

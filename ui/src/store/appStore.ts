@@ -1,0 +1,82 @@
+import { createStore } from 'zustand/vanilla';
+import { useStore } from 'zustand';
+import { api } from '../lib/api';
+import { errorText } from '../lib/errorText';
+import type { Toast } from '../lib/types';
+import type { TweakRecord } from '../catalogue';
+
+export const TOAST_MS = 3200;
+
+export interface AppState {
+  appliedDedada: Record<string, boolean>;
+  busy: Record<string, boolean>;
+  toast: Toast | null;
+  setStatus(id: string, applied: boolean): void;
+  loadStatus(id: string): Promise<void>;
+  toggleTweak(tweak: TweakRecord): Promise<void>;
+  runAction(action: TweakRecord): Promise<void>;
+  notify(message: string, kind?: string): void;
+}
+
+// Every update copies the map from the state current at that moment, so completions arriving
+// in any order never drop each other's entries.
+export const appStore = createStore<AppState>()((set, get) => {
+  const setBusy = (id: string, value: boolean) => set((s) => ({ busy: { ...s.busy, [id]: value } }));
+
+  return {
+    appliedDedada: {},
+    busy: {},
+    toast: null,
+
+    setStatus: (id, applied) => set((s) => ({ appliedDedada: { ...s.appliedDedada, [id]: applied } })),
+
+    loadStatus: async (id) => {
+      try {
+        get().setStatus(id, await api.dedadAtatus(id));
+      } catch {
+        // An unknown status stays as it was; the switch simply shows what the page knew.
+      }
+    },
+
+    toggleTweak: async (tweak) => {
+      if (get().busy[tweak.id]) return;
+      const target = !get().appliedDedada[tweak.id];
+      setBusy(tweak.id, true);
+      try {
+        await (target ? api.applyTweak(tweak.id) : api.revertTweak(tweak.id));
+        get().setStatus(tweak.id, target);
+        get().notify(`${tweak.name} ${target ? 'applied' : 'reverted'}`, 'ok');
+      } catch (e) {
+        get().notify(`Failed: ${errorText(e)}`, 'error');
+      } finally {
+        setBusy(tweak.id, false);
+      }
+    },
+
+    runAction: async (action) => {
+      if (get().busy[action.id]) return;
+      setBusy(action.id, true);
+      try {
+        const { freed_mb } = await api.runCleanup([action.id]);
+        const suffix = freed_mb ? `, ${freed_mb} MB freed` : '';
+        get().notify(`${action.name} cleaned${suffix} 🧹`, 'ok');
+      } catch (e) {
+        get().notify(`Failed: ${errorText(e)}`, 'error');
+      } finally {
+        setBusy(action.id, false);
+      }
+    },
+
+    notify: (message, kind = 'ok') => {
+      set({ toast: { message, kind, id: Date.now() } });
+      // Compared by text, not id: a repeat of the same message is cleared by the first timer.
+      setTimeout(() => {
+        if (get().toast?.message === message) set({ toast: null });
+      }, TOAST_MS);
+    },
+  };
+});
+
+export function useAppStore<T>(selector: (state: AppState) => T): T {
+  return useStore(appStore, selector);
+}
