@@ -1,0 +1,141 @@
+// Child processes: posix_spawnp with the pipes read together through poll().
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/platform.h"
+#include "platform/posix/error_text.h"
+#include "platform/posix/spawn_options.h"
+#include "platform/posix/unique_handle.h"
+
+namespace zyne::platform {
+namespace {
+
+using posix::error_text;
+using posix::SpawnAttributes;
+using posix::SpawnFileActions;
+using posix::UniqueFd;
+
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+
+// O_CLOEXEC from the start, so a child started by another thread at the same moment never
+// inherits our pipe ends and holds them open.
+Result<Pipe> open_pipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    return Error{error_text(errno)};
+  }
+  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+std::string describe_start_failure(int errnum) {
+  return errnum == ENOENT ? "program not found" : error_text(errnum);
+}
+
+// Reads both pipes to their ends at the same time: whichever has data is drained first, so a
+// child writing a lot to one stream never blocks while we wait on the other.
+Result<void> drain(UniqueFd& out_pipe, UniqueFd& err_pipe, std::string& out, std::string& err) {
+  UniqueFd* pipes[2] = {&out_pipe, &err_pipe};
+  std::string* sinks[2] = {&out, &err};
+  pollfd polled[2] = {{out_pipe.get(), POLLIN, 0}, {err_pipe.get(), POLLIN, 0}};
+  int open_count = 2;
+  char buffer[65536];
+  while (open_count > 0) {
+    if (poll(polled, 2, -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return Error{error_text(errno)};
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (polled[i].fd < 0 || polled[i].revents == 0) {
+        continue;
+      }
+      const ssize_t got = read(polled[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        pipes[i]->reset();
+        polled[i].fd = -1;  // poll() skips negative descriptors
+        --open_count;
+      }
+    }
+  }
+  return {};
+}
+
+int wait_for_exit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      return -1;
+    }
+  }
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  // Killed by a signal: the shells' convention, so that it can never read as success.
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+std::vector<char*> make_argv(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args) {
+  Result<Pipe> out_pipe = open_pipe();
+  if (!out_pipe) {
+    return Error{out_pipe.error()};
+  }
+  Result<Pipe> err_pipe = open_pipe();
+  if (!err_pipe) {
+    return Error{err_pipe.error()};
+  }
+
+  SpawnFileActions actions;
+  posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(actions.get(), out_pipe.value().write_end.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(actions.get(), err_pipe.value().write_end.get(), STDERR_FILENO);
+  SpawnAttributes attributes;
+
+  std::vector<char*> argv = make_argv(program, args);
+  pid_t pid = 0;
+  const int spawn_error =
+      posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  if (spawn_error != 0) {
+    return Error{describe_start_failure(spawn_error)};
+  }
+  // Only the child may hold the write ends now, so its exit is our end of input.
+  out_pipe.value().write_end.reset();
+  err_pipe.value().write_end.reset();
+
+  ChildOutput output;
+  Result<void> drained =
+      drain(out_pipe.value().read_end, err_pipe.value().read_end, output.out, output.err);
+  out_pipe.value().read_end.reset();
+  err_pipe.value().read_end.reset();
+  output.exit_code = wait_for_exit(pid);
+  if (!drained) {
+    return Error{drained.error()};
+  }
+  return output;
+}
+
+}  // namespace zyne::platform

@@ -1,0 +1,152 @@
+// Smoke tests of the POSIX backend against the machine the tests run on.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/platform.h"
+
+namespace zyne::platform {
+namespace {
+
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name))
+      old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~EnvVar() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(RunChild, CollectsBothStreamsAndTheExitCode) {
+  const Result<ChildOutput> child =
+      run_child("sh", {"-c", "printf 'to out'; printf 'to err' >&2; exit 7"});
+  ASSERT_TRUE(child.ok()) << child.error();
+  EXPECT_EQ(child.value().out, "to out");
+  EXPECT_EQ(child.value().err, "to err");
+  EXPECT_EQ(child.value().exit_code, 7);
+}
+
+TEST(RunChild, StandardInputIsAtItsEndAtOnce) {
+  const Result<ChildOutput> child = run_child("sh", {"-c", "cat; echo done"});
+  ASSERT_TRUE(child.ok()) << child.error();
+  EXPECT_EQ(child.value().out, "done\n");
+}
+
+TEST(RunChild, AChildKilledBySignalNeverReadsAsSuccess) {
+  const Result<ChildOutput> child = run_child("sh", {"-c", "kill -9 $$"});
+  ASSERT_TRUE(child.ok()) << child.error();
+  EXPECT_EQ(child.value().exit_code, 128 + 9);
+}
+
+TEST(RunChild, NamesAMissingProgram) {
+  const Result<ChildOutput> child = run_child("zyne-no-such-program", {});
+  ASSERT_FALSE(child.ok());
+  EXPECT_EQ(child.error(), "program not found");
+}
+
+TEST(RunChild, DescribesOtherStartFailuresWithTheSystemText) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("zyne-not-executable-" + std::to_string(getpid()));
+  std::ofstream(file) << "#!/bin/sh\n";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  const Result<ChildOutput> child = run_child(file.string(), {});
+  std::filesystem::remove(file);
+  ASSERT_FALSE(child.ok());
+  // Root may execute any file with an execute bit; with none set even root is refused.
+  EXPECT_EQ(child.error(), "Permission denied");
+}
+
+TEST(RunChild, LeavesNoDescriptorBehind) {
+  const auto count_fds = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = count_fds();
+  for (int i = 0; i < 20; ++i) {
+    (void)run_child("sh", {"-c", "echo x; echo y >&2"});
+    (void)run_child("zyne-no-such-program", {});
+  }
+  EXPECT_EQ(count_fds(), before);
+}
+
+TEST(SystemFacts, MemoryProcessesAndUptimeAreReadable) {
+  const std::optional<PhysicalMemory> memory = physical_memory();
+  ASSERT_TRUE(memory.has_value());
+  EXPECT_GT(memory->total_bytes, 0u);
+  EXPECT_LE(memory->available_bytes, memory->total_bytes);
+
+  const std::optional<std::uint64_t> processes = process_count();
+  ASSERT_TRUE(processes.has_value());
+  EXPECT_GT(*processes, 0u);
+
+  EXPECT_GT(uptime_ms(), 0u);
+}
+
+TEST(SystemFacts, CpuBrandIsEitherAbsentOrText) {
+  const std::optional<std::string> brand = cpu_brand();
+  if (brand) {
+    EXPECT_FALSE(brand->empty());
+    EXPECT_EQ(brand->find('\0'), std::string::npos);
+  }
+}
+
+TEST(IdleCounter, AnswersAShareBetweenTwoCollections) {
+  std::unique_ptr<IdleCounter> counter = open_idle_counter();
+  ASSERT_NE(counter, nullptr);
+  EXPECT_FALSE(counter->idle_percent().has_value());  // one sample is no window yet
+  counter->collect();
+  EXPECT_FALSE(counter->idle_percent().has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  counter->collect();
+  const std::optional<double> idle = counter->idle_percent();
+  ASSERT_TRUE(idle.has_value());
+  EXPECT_GE(*idle, 0.0);
+  EXPECT_LE(*idle, 100.0);
+}
+
+TEST(Folders, RoamingFolderFollowsXdgConfigHomeThenHome) {
+  {
+    EnvVar config("XDG_CONFIG_HOME", "/tmp/zyne-config");
+    EXPECT_EQ(roaming_app_data_dir(), std::filesystem::path("/tmp/zyne-config"));
+  }
+  {
+    EnvVar config("XDG_CONFIG_HOME", "relative/ignored");
+    EnvVar home("HOME", "/home/someone");
+    EXPECT_EQ(roaming_app_data_dir(), std::filesystem::path("/home/someone/.config"));
+  }
+  {
+    EnvVar config("XDG_CONFIG_HOME", nullptr);
+    EnvVar home("HOME", "/home/other");
+    EXPECT_EQ(roaming_app_data_dir(), std::filesystem::path("/home/other/.config"));
+  }
+}
+
+TEST(Folders, OwnExecutableIsThisTestProgram) {
+  const std::optional<std::filesystem::path> self = own_executable_path();
+  ASSERT_TRUE(self.has_value());
+  EXPECT_EQ(self->filename(), "zyne_platform_tests");
+  EXPECT_TRUE(std::filesystem::exists(*self));
+}
+
+TEST(Registry, AnswersNotFoundOnThisOs) {
+  EXPECT_FALSE(registry_string(RegistryHive::kLocalMachine,
+                               "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                               "CurrentBuildNumber"));
+  EXPECT_FALSE(registry_dword(RegistryHive::kLocalMachine,
+                              "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                              "CurrentMajorVersionNumber"));
+}
+
+}  // namespace
+}  // namespace zyne::platform

@@ -1,0 +1,106 @@
+// A stand-in `powershell` for the runner's tests. It ignores its first five arguments and reads
+// instructions from the last one (the script text) when that starts with "fake:":
+//   out HEX | err HEX            write the hex-decoded bytes to standard output | error
+//   outn COUNT HEX | errn ...    the same, COUNT times
+//   args                         write every argument after the program, hex-encoded, one a line
+//   sleep MS                     pause
+//   exit CODE                    end now with CODE (the default end is exit code 0)
+//   --                           stop reading: the rest of the script is free text
+// Any other script: sleep FAKE_POWERSHELL_SLEEP_MS, then end with FAKE_POWERSHELL_EXIT_CODE (0).
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+void write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR)
+        continue;
+      std::exit(120);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+std::string from_hex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+std::string to_hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex.push_back(digits[c >> 4]);
+    hex.push_back(digits[c & 15]);
+  }
+  return hex;
+}
+
+void sleep_ms(long ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+long env_number(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? 0 : std::strtol(value, nullptr, 10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string script = argc > 1 ? argv[argc - 1] : "";
+  if (script.rfind("fake:", 0) != 0) {
+    sleep_ms(env_number("FAKE_POWERSHELL_SLEEP_MS"));
+    return static_cast<int>(env_number("FAKE_POWERSHELL_EXIT_CODE"));
+  }
+  std::istringstream words(script.substr(5));
+  std::string word;
+  while (words >> word) {
+    if (word == "out" || word == "err") {
+      std::string hex;
+      words >> hex;
+      write_all(word == "out" ? 1 : 2, from_hex(hex));
+    } else if (word == "outn" || word == "errn") {
+      long count = 0;
+      std::string hex;
+      words >> count >> hex;
+      std::string chunk;
+      for (long i = 0; i < count; ++i)
+        chunk += from_hex(hex);
+      write_all(word == "outn" ? 1 : 2, chunk);
+    } else if (word == "args") {
+      std::string listing;
+      for (int i = 1; i < argc; ++i)
+        listing += to_hex(argv[i]) + "\n";
+      write_all(1, listing);
+    } else if (word == "sleep") {
+      long ms = 0;
+      words >> ms;
+      sleep_ms(ms);
+    } else if (word == "--") {
+      break;
+    } else if (word == "exit") {
+      int code = 0;
+      words >> code;
+      return code;
+    } else {
+      write_all(2, "fake powershell: unknown instruction " + word + "\n");
+      return 121;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,176 @@
+// run_powershell against real child processes: a stand-in `powershell` (fake_powershell.cpp) is put
+// first on PATH and told by the script text what to print, where, and how to end.
+
+#include "dedada/powershell_runner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/scoped_env.h"
+
+namespace zyne::dedada {
+namespace {
+
+using zyne::testing::path_with;
+using zyne::testing::ScopedEnv;
+
+std::string hex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned char c : bytes) {
+    text.push_back(digits[c >> 4]);
+    text.push_back(digits[c & 15]);
+  }
+  return text;
+}
+
+std::string unhex(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
+class RunPowershellTest : public ::testing::Test {
+ protected:
+  ScopedEnv path_{"PATH", path_with(FAKE_POWERSHELL_DIR)};
+};
+
+std::string output_of(const Result<std::string>& result) {
+  EXPECT_TRUE(result.ok()) << result.error();
+  return result.ok() ? result.value() : std::string();
+}
+
+std::string error_of(const Result<std::string>& result) {
+  EXPECT_FALSE(result.ok()) << result.value();
+  return result.ok() ? std::string() : result.error();
+}
+
+TEST_F(RunPowershellTest, TrimsBlanksAndCrLfAroundTheOutput) {
+  EXPECT_EQ(output_of(run_powershell("fake: out " + hex("   True\r\n"))), "True");
+}
+
+TEST_F(RunPowershellTest, TrimsEveryUnicodeBlankButKeepsOtherCharacters) {
+  const std::string blanks = "\u3000\u00a0\u2028\u0085\t\v\f\u1680\u2000\u200a\u2029\u202f\u205f";
+  EXPECT_EQ(output_of(run_powershell("fake: out " + hex(blanks + "a b\r\nc" + blanks))),
+            "a b\r\nc");
+  // Zero width space and the byte-order mark are not white space.
+  EXPECT_EQ(output_of(run_powershell("fake: out " + hex(" \u200bx\ufeff "))), "\u200bx\ufeff");
+}
+
+TEST_F(RunPowershellTest, ReplacesEachInvalidSubpartWithOneReplacementCharacter) {
+  // FF: one; E2 82 cut short by 'b': one; C0 80 (overlong): two.
+  EXPECT_EQ(output_of(run_powershell("fake: out " + hex("a\xff\xe2\x82"
+                                                        "b\xc0\x80"))),
+            "a\ufffd\ufffdb\ufffd\ufffd");
+}
+
+TEST_F(RunPowershellTest, EmptyOutputIsASuccess) {
+  EXPECT_EQ(output_of(run_powershell("fake: exit 0")), "");
+  EXPECT_EQ(output_of(run_powershell("fake: out " + hex(" \r\n "))), "");
+}
+
+TEST_F(RunPowershellTest, SuccessIgnoresStandardError) {
+  EXPECT_EQ(output_of(run_powershell("fake: err " + hex("warning\n") + " out " + hex("done"))),
+            "done");
+}
+
+TEST_F(RunPowershellTest, FailureAnswersTheTrimmedStandardErrorWhole) {
+  const std::string script = "fake: out " + hex("ignored") + " err " +
+                             hex("\r\nThe term 'x' is not recognized.\r\nAt line:1 char:1\r\n") +
+                             " exit 1";
+  EXPECT_EQ(error_of(run_powershell(script)),
+            "The term 'x' is not recognized.\r\nAt line:1 char:1");
+}
+
+TEST_F(RunPowershellTest, FailureWithBlankStandardErrorAnswersTheFixedText) {
+  EXPECT_EQ(error_of(run_powershell("fake: exit 3")), "onbekende fout bij uitvoeren");
+  EXPECT_EQ(error_of(run_powershell("fake: err " + hex(" \r\n\t\u3000") + " out 4f4b exit 3")),
+            "onbekende fout bij uitvoeren");
+}
+
+TEST_F(RunPowershellTest, ReadsBothStreamsAtOnceBeyondAPipeBuffer) {
+  // 1 MiB on each stream, standard error first: reading one stream to its end before the other
+  // would leave the child blocked on a full pipe for ever.
+  const Result<std::string> ok = run_powershell("fake: errn 1048576 45 outn 1048576 4f");
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok.value(), std::string(1048576, 'O'));
+
+  const Result<std::string> failed = run_powershell("fake: outn 1048576 4f errn 1048576 45 exit 2");
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), std::string(1048576, 'E'));
+}
+
+TEST_F(RunPowershellTest, PassesTheFixedArgumentsAndTheScriptByteForByte) {
+  const std::string script =
+      "fake: args --\n# Remove-Item \"$env:TEMP\\*\" -Recurse; 'O''Brien' \\\"x\\\\\" \t\xc3\xa9 "
+      "\\\\server\\share\\ \xff trailing\\";
+  const Result<std::string> result = run_powershell(script);
+  ASSERT_TRUE(result.ok()) << result.error();
+  std::vector<std::string> received;
+  std::string_view listing = result.value();
+  while (!listing.empty()) {
+    const std::size_t end = listing.find('\n');
+    received.push_back(unhex(listing.substr(0, end)));
+    listing = end == std::string_view::npos ? std::string_view() : listing.substr(end + 1);
+  }
+  const std::vector<std::string> expected = {"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+                                             "Bypass",     "-Command",        script};
+  EXPECT_EQ(received, expected);
+}
+
+TEST_F(RunPowershellTest, CallsFromManyThreadsEachGetTheirOwnOutput) {
+  std::vector<std::string> outputs(8);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    threads.emplace_back([i, &outputs] {
+      const Result<std::string> result =
+          run_powershell("fake: outn 20000 " + hex(std::to_string(i)) + " sleep 20");
+      outputs[i] = result.ok() ? result.value() : result.error();
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    EXPECT_EQ(outputs[i], std::string(20000, static_cast<char>('0' + i)));
+  }
+}
+
+TEST(RunPowershellWithoutPowershell, AnswersProgramNotFound) {
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("zyne-empty-path-" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  {
+    ScopedEnv path("PATH", empty.string());
+    const Result<std::string> result = run_powershell("Write-Output 'x'");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "powershell start fout: program not found");
+  }
+  std::filesystem::remove_all(empty);
+}
+
+TEST(EscapePsSingleQuotes, DoublesEverySingleQuoteAndNothingElse) {
+  const struct {
+    std::string_view text;
+    std::string_view escaped;
+  } cases[] = {
+      {"", ""},
+      {"''", "''''"},
+      {"C:\\Users\\O'Brien\\zyne.exe", "C:\\Users\\O''Brien\\zyne.exe"},
+      {"no quotes \"here\" $x \\", "no quotes \"here\" $x \\"},
+      {"'\xc3\xa9'", "''\xc3\xa9''"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(escape_ps_single_quotes(c.text), c.escaped) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace zyne::dedada
