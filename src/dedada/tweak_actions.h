@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dedada/powershell_runner.h"
 #include "platform/result.h"
 
 namespace zyne::dedada {
@@ -11,5 +12,11 @@ namespace zyne::dedada {
 Result<void> apply_tweak(std::string_view id);
 Result<void> revert_tweak(std::string_view id);
 bool tweak_status(std::string_view id);
+
+// The same commands with the script runner handed in; the ones above use run_powershell. An id
+// that is not in the tweak table fails with "unknown tweak: {id}" before anything runs; a failing
+// script passes the runner's error text on unchanged and records nothing.
+Result<void> apply_tweak(std::string_view id, const ScriptRunner& run);
+Result<void> revert_tweak(std::string_view id, const ScriptRunner& run);
 
 }  // namespace zyne::dedada

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "dedada/applied_json.h"
+
+namespace zyne::dedada {
+
+// The applied-state store: applied.json in the roaming application-data folder is the only copy
+// of the map; every call reads the file anew. Every read and every read-change-write runs under
+// one process-wide lock, so the functions may be called from any thread.
+
+// {roaming}/ZYNE Zazevi/applied.json ("." as the base when the OS gives no roaming folder). The
+// folder is created, with its parents, on every call; a failure to create it is ignored.
+std::filesystem::path applied_path();
+
+// The recorded map; a missing, unreadable or damaged file reads as empty. Never fails.
+AppliedMap load_applied();
+
+// Records `applied` for `id`, keeping every other member. A file that cannot be written loses the
+// update silently: the caller's command still succeeds.
+void set_applied(std::string_view id, bool applied);
+
+}  // namespace zyne::dedada
