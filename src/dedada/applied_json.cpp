@@ -1,8 +1,9 @@
 #include "dedada/applied_json.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <nlohmann/json.hpp>
+
+#include "dedada/utf8_text.h"
 
 namespace zyne::dedada {
 
@@ -61,55 +62,6 @@ class AppliedSax final : public nlohmann::json_sax<Json> {
 
 bool starts_with_byte_order_mark(std::string_view text) {
   return text.starts_with("\xEF\xBB\xBF");
-}
-
-// Length of the UTF-8 sequence that starts at text[at], or 0 when it is not a well-formed one
-// (overlong forms, surrogates and code points above U+10FFFF are rejected).
-std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  if (lead < 0x80) {
-    return 1;
-  }
-  std::size_t length = 0;
-  std::uint8_t second_min = 0x80;
-  std::uint8_t second_max = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    second_min = lead == 0xE0 ? 0xA0 : 0x80;
-    second_max = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    second_min = lead == 0xF0 ? 0x90 : 0x80;
-    second_max = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) {
-    return 0;
-  }
-  if (byte(at + 1) < second_min || byte(at + 1) > second_max) {
-    return 0;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
-      return 0;
-    }
-  }
-  return length;
-}
-
-bool is_valid_utf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = utf8_sequence_length(text, at);
-    if (length == 0) {
-      return false;
-    }
-    at += length;
-  }
-  return true;
 }
 
 }  // namespace
