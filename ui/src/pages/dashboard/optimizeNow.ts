@@ -1,0 +1,39 @@
+import { dedada, type TweakRecord } from '../../catalogue';
+import { errorText } from '../../lib/errorText';
+
+export const OPTIMIZE_PAUSE_MS = 70;
+
+export interface BulkApi {
+  createRestorePoint(): Promise<unknown>;
+  applyTweak(id: string): Promise<unknown>;
+}
+
+export interface BulkDeps {
+  api: BulkApi;
+  setStatus(id: string, applied: boolean): void;
+  notify(message: string, kind?: 'ok' | 'warn' | 'error'): void;
+  sleep(ms: number): Promise<void>;
+}
+
+export function optimizationIds(entries: readonly TweakRecord[] = dedada): string[] {
+  return entries.filter((t) => t.recommended === true && t.action !== true).map((t) => t.id);
+}
+
+// Every recommended tweak is sent again even when already known applied: the store only knows
+// what this page did or read, not what the system holds now.
+export async function optimizeNow(deps: BulkDeps, ids: readonly string[] = optimizationIds()): Promise<void> {
+  const { api, setStatus, notify, sleep } = deps;
+  notify('Creating restore point…', 'ok');
+  try {
+    await api.createRestorePoint();
+    for (const id of ids) {
+      await api.applyTweak(id);
+      setStatus(id, true);
+      await sleep(OPTIMIZE_PAUSE_MS);
+    }
+  } catch (error) {
+    notify(`Failed: ${errorText(error)}`, 'error');
+    return;
+  }
+  notify(`${ids.length} optimizations applied 🚀`, 'ok');
+}
