@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "dedada/powershell_runner.h"
 
 namespace zyne::maintenance {
 
@@ -13,5 +16,13 @@ struct CleanupResult {
 // Runs the cleanup actions named by `ids`, in order, and answers the megabytes measured in the
 // folders they empty. Never fails: unknown ids are skipped, script failures are dropped.
 CleanupResult run_cleanup(const std::vector<std::string>& ids);
+
+// The same with the script runner handed in; the one above uses run_powershell. Measurements and
+// scripts run one after another on the calling thread.
+CleanupResult run_cleanup(const std::vector<std::string>& ids, const dedada::ScriptRunner& run);
+
+// Megabytes below `folder` as the size script prints them; 0 when the script fails or prints
+// anything but a plain unsigned number.
+std::uint64_t folder_size_mb(std::string_view folder, const dedada::ScriptRunner& run);
 
 }  // namespace zyne::maintenance

@@ -1,0 +1,47 @@
+#include "maintenance/cleanup.h"
+
+#include <limits>
+
+#include "maintenance/cleanup_table.h"
+#include "maintenance/strict_number.h"
+
+namespace zyne::maintenance {
+
+namespace {
+
+// Sizes come from script output; absurd figures must not wrap the total round to a small one.
+std::uint64_t add_saturating(std::uint64_t total, std::uint64_t size) {
+  const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - total;
+  return size > room ? std::numeric_limits<std::uint64_t>::max() : total + size;
+}
+
+}  // namespace
+
+std::uint64_t folder_size_mb(std::string_view folder, const dedada::ScriptRunner& run) {
+  const Result<std::string> printed = run(folder_size_script(folder));
+  return printed ? parse_u64_or_zero(printed.value()) : 0;
+}
+
+CleanupResult run_cleanup(const std::vector<std::string>& ids, const dedada::ScriptRunner& run) {
+  CleanupResult result;
+  for (const std::string& id : ids) {
+    const CleanupAction* action = find_cleanup_action(id);
+    if (action == nullptr) {
+      continue;
+    }
+    std::uint64_t measured = 0;
+    for (std::string_view folder : action->measured_folders) {
+      measured = add_saturating(measured, folder_size_mb(folder, run));
+    }
+    // The script's outcome is dropped: what was measured counts even when the script fails.
+    static_cast<void>(run(action->script));
+    result.freed_mb = add_saturating(result.freed_mb, measured);
+  }
+  return result;
+}
+
+CleanupResult run_cleanup(const std::vector<std::string>& ids) {
+  return run_cleanup(ids, dedada::run_powershell);
+}
+
+}  // namespace zyne::maintenance
