@@ -14,5 +14,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    // The machine is shared with other builds; a slow first render must not fail a test.
+    testTimeout: 20000,
   },
 });

@@ -1,5 +1,42 @@
+import { AnimatePresence } from 'framer-motion';
+import { useEffect } from 'react';
+import { Navigate, useParams } from 'react-router-dom';
+import { dedadaInCategory, findCategory } from '../../catalogue';
 import { PageFrame } from '../../components/PageFrame';
+import { TweakCard } from '../../components/TweakCard';
+import { appStore } from '../../store/appStore';
+import { CleanAllButton } from './CleanAllButton';
+import { CleanupBanner } from './CleanupBanner';
 
 export function CategoryPage() {
-  return <PageFrame title="CategoryPage" />;
+  const id = useParams().category ?? '';
+  const category = findCategory(id);
+  const entries = dedadaInCategory(id);
+
+  // Asked afresh on every visit so the switches show what the host has recorded right now.
+  useEffect(() => {
+    const { loadStatus } = appStore.getState();
+    for (const t of dedadaInCategory(id)) if (!t.action) void loadStatus(t.id);
+  }, [id]);
+
+  if (!category) return <Navigate to="/" replace />;
+  const isCleanup = category.id === 'cleanup';
+
+  return (
+    <PageFrame
+      title={category.name}
+      subtitle={category.desc}
+      icon={category.icon}
+      actions={isCleanup ? <CleanAllButton /> : undefined}
+    >
+      {isCleanup && <CleanupBanner />}
+      <div className="flex flex-col gap-3">
+        <AnimatePresence>
+          {entries.map((t) => (
+            <TweakCard key={t.id} tweak={t} />
+          ))}
+        </AnimatePresence>
+      </div>
+    </PageFrame>
+  );
 }

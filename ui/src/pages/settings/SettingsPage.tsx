@@ -1,5 +1,14 @@
+import { ShieldCheck } from 'lucide-react';
 import { PageFrame } from '../../components/PageFrame';
+import { SafetyCard } from './SafetyCard';
+
+export const VERSION = 'v0.1.4';
 
 export function SettingsPage() {
-  return <PageFrame title="SettingsPage" />;
+  return (
+    <PageFrame title="Settings" icon={ShieldCheck}>
+      <SafetyCard />
+      <p className="mt-6 text-center text-[11px] text-slate-700">ZYNE Zazevi · {VERSION}</p>
+    </PageFrame>
+  );
 }

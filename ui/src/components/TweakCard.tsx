@@ -1,0 +1,38 @@
+import { motion } from 'framer-motion';
+import type { TweakRecord } from '../catalogue';
+import { useAppStore } from '../store/appStore';
+import { RunButton } from './RunButton';
+import { TweakBadges } from './TweakBadges';
+import { TweakSwitch } from './TweakSwitch';
+
+// Reads only this tweak's entries, so a change elsewhere in the store leaves the card alone.
+export function TweakCard({ tweak }: { tweak: TweakRecord }) {
+  const applied = useAppStore((s) => s.appliedDedada[tweak.id] === true);
+  const busy = useAppStore((s) => s.busy[tweak.id] === true);
+  const toggleTweak = useAppStore((s) => s.toggleTweak);
+  const runAction = useAppStore((s) => s.runAction);
+  const ring = applied && !tweak.action ? 'ring-1 ring-zyne-500/40' : '';
+
+  return (
+    <motion.div
+      layout
+      initial={{ opacity: 0, y: 8 }}
+      animate={{ opacity: 1, y: 0 }}
+      exit={{ opacity: 0 }}
+      className={`card flex items-center gap-4 p-4 ${ring}`}
+    >
+      <div className="min-w-0 flex-1 pr-2">
+        <div className="flex flex-wrap items-center gap-2">
+          <h3 className="text-sm font-semibold text-slate-100">{tweak.name}</h3>
+          <TweakBadges tweak={tweak} />
+        </div>
+        <p className="mt-1 text-[12.5px] leading-snug text-slate-500">{tweak.desc}</p>
+      </div>
+      {tweak.action ? (
+        <RunButton label={tweak.name} busy={busy} onRun={() => void runAction(tweak)} />
+      ) : (
+        <TweakSwitch label={tweak.name} applied={applied} busy={busy} onToggle={() => void toggleTweak(tweak)} />
+      )}
+    </motion.div>
+  );
+}

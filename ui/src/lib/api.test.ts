@@ -1,0 +1,78 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { HostBridge } from './hostBridge';
+
+// `inHost` is decided when the module loads, so each case installs its bridge and loads afresh.
+async function loadApi(bridge?: Partial<HostBridge>) {
+  vi.resetModules();
+  window.__HOST_BRIDGE__ = bridge as HostBridge | undefined;
+  return (await import('./api')).api;
+}
+
+afterEach(() => {
+  delete window.__HOST_BRIDGE__;
+});
+
+describe('api', () => {
+  it('answers from the preview outside the host and never touches a window', async () => {
+    const api = await loadApi();
+    expect(api.inHost).toBe(false);
+    expect((await api.getSystemInfo()).cpu).toBe('AMD Ryzen 7 5800X');
+    await api.applyTweak('nagle_off');
+    expect(await api.dedadAtatus('nagle_off')).toBe(true);
+    expect(() => api.windowOp('close')).not.toThrow();
+  });
+
+  it('sends each operation as one command with its arguments', async () => {
+    const invoke = vi.fn(async () => null);
+    const api = await loadApi({ invoke });
+    expect(api.inHost).toBe(true);
+    await api.getSystemInfo();
+    await api.getLiveStats();
+    await api.dedadAtatus('a');
+    await api.applyTweak('b');
+    await api.revertTweak('c');
+    await api.runCleanup(['d', 'e']);
+    await api.createRestorePoint();
+    expect(invoke.mock.calls).toEqual([
+      ['get_system_info', {}],
+      ['get_live_stats', {}],
+      ['tweak_status', { id: 'a' }],
+      ['apply_tweak', { id: 'b' }],
+      ['revert_tweak', { id: 'c' }],
+      ['run_cleanup', { ids: ['d', 'e'] }],
+      ['create_restore_point', {}],
+    ]);
+  });
+
+  it('passes the host error text through unchanged', async () => {
+    const api = await loadApi({ invoke: () => Promise.reject('powershell start fout: x') });
+    await expect(api.applyTweak('b')).rejects.toBe('powershell start fout: x');
+  });
+
+  it.each([
+    ['null', null, {}],
+    ['a list', [1, 2], {}],
+    ['missing and mistyped fields', { cpu: 3, os: 'Win', processes: '12', extra: 1 }, { os: 'Win' }],
+    ['a non-finite number', { ram_total: Number.NaN, uptime_hours: 5 }, { uptime_hours: 5 }],
+  ])('keeps only well-typed known fields of %s', async (_, answer, kept) => {
+    const api = await loadApi({ invoke: async () => answer });
+    expect(await api.getSystemInfo()).toEqual(kept);
+  });
+
+  it.each([
+    [true, true],
+    [false, false],
+    ['true', false],
+    [null, false],
+  ])('reads status %j as %s', async (answer, applied) => {
+    const api = await loadApi({ invoke: async () => answer });
+    expect(await api.dedadAtatus('a')).toBe(applied);
+  });
+
+  it('asks the window for the operation and ignores its failure', async () => {
+    const close = vi.fn(() => Promise.reject('gone'));
+    const api = await loadApi({ invoke: async () => null, window: { close } as unknown as HostBridge['window'] });
+    api.windowOp('close');
+    await vi.waitFor(() => expect(close).toHaveBeenCalledOnce());
+  });
+});

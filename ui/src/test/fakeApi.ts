@@ -1,0 +1,67 @@
+import type { Api } from '../lib/api';
+import type { CleanupResult } from '../lib/types';
+
+export interface Call {
+  op: string;
+  arg?: unknown;
+  at: number;
+}
+
+// Stands in for the `api` module: records every call with the (fake) clock and answers with
+// whatever a test sets, rejecting with the host's plain error text on demand.
+function createFakeApi() {
+  const calls: Call[] = [];
+  const failures = new Map<string, string>();
+  const answers = { status: {} as Record<string, boolean>, cleanup: { freed_mb: 512 } as unknown };
+  let gate: Promise<void> | undefined;
+
+  async function call<T>(op: string, arg: unknown, answer: () => T): Promise<T> {
+    calls.push({ op, arg, at: Date.now() });
+    if (gate) await gate;
+    const key = arg === undefined ? op : `${op}:${String(arg)}`;
+    const failure = failures.get(key) ?? failures.get(op);
+    if (failure !== undefined) throw failure;
+    return answer();
+  }
+
+  const api: Api = {
+    inHost: false,
+    getSystemInfo: () => call('getSystemInfo', undefined, () => ({})),
+    getLiveStats: () => call('getLiveStats', undefined, () => ({})),
+    dedadAtatus: (id) => call('dedadAtatus', id, () => answers.status[id] === true),
+    applyTweak: (id) => call('applyTweak', id, () => undefined),
+    revertTweak: (id) => call('revertTweak', id, () => undefined),
+    runCleanup: (ids) => call('runCleanup', ids, () => answers.cleanup as CleanupResult),
+    createRestorePoint: () => call('createRestorePoint', undefined, () => undefined),
+    windowOp: () => undefined,
+  };
+
+  return {
+    api,
+    calls,
+    answers,
+    // A key "op" fails every call of that operation, "op:arg" only the call with that argument.
+    failOn(key: string, text: string) {
+      failures.set(key, text);
+    },
+    // Holds every answer until the returned release is called: for overlapping clicks.
+    hold(): () => void {
+      let release!: () => void;
+      gate = new Promise((r) => (release = r));
+      return () => {
+        gate = undefined;
+        release();
+      };
+    },
+    reset() {
+      calls.length = 0;
+      failures.clear();
+      answers.status = {};
+      answers.cleanup = { freed_mb: 512 };
+      gate = undefined;
+    },
+    ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),
+  };
+}
+
+export const fake = createFakeApi();

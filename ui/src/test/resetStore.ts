@@ -1,0 +1,5 @@
+import { appStore } from '../store/appStore';
+
+export function resetStore(applied: Record<string, boolean> = {}): void {
+  appStore.setState({ appliedDedada: applied, busy: {}, toast: null });
+}
