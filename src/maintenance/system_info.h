@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dedada/powershell_runner.h"
+
 namespace zyne::maintenance {
 
 struct SystemInfo {
@@ -25,6 +27,9 @@ struct LiveStats {
 
 // Both never fail: every value has a fallback. Each blocks its caller for the 200 ms load window.
 SystemInfo get_system_info();
+
+// The same with the runner for the graphics adapter query handed in.
+SystemInfo get_system_info(const dedada::ScriptRunner& run);
 LiveStats get_live_stats();
 
 }  // namespace zyne::maintenance
