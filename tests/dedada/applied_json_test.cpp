@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptedText{"{\"a\\u0062\\n\": true}", {{"ab\n", true}}},
                     AcceptedText{"{\"\xC3\xA9\xF0\x9F\x98\x80\": false}",
                                  {{"\xC3\xA9\xF0\x9F\x98\x80", false}}},
-                    AcceptedText{"{\"\\ud83d\\ude00\": true}", {{"\xF0\x9F\x98\x80", true}}}));
+                    AcceptedText{"{\"\\ud83d\\ude00\": true}", {{"\xF0\x9F\x98\x80", true}}},
+                    AcceptedText{"{\"\\u00E9\\/\\\"\": true}", {{"\xC3\xA9/\"", true}}}));
 
 TEST(AppliedJsonLayout, EmptyMapIsTwoBraces) {
   EXPECT_EQ(format_applied_json({}), "{}");
