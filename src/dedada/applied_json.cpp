@@ -1,4 +1,5 @@
 #include "dedada/applied_json.h"
+
 namespace zyne::dedada {
 
 std::string json_string_literal(std::string_view text) {
