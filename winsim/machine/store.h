@@ -57,6 +57,11 @@ class Transaction {
 zyne::Result<std::unique_ptr<const Machine>> load_machine(
     const std::filesystem::path& root = default_root(), bool create_if_missing = true);
 
+// Reads the store without taking the lock and never creates a machine: safe for occasional
+// readers because the store is only ever replaced whole, by rename.
+zyne::Result<std::unique_ptr<const Machine>> load_machine_unlocked(
+    const std::filesystem::path& root = default_root());
+
 // `winsim init`: creates and seeds the machine when it is missing; answers true when it did.
 zyne::Result<bool> init_machine(const std::filesystem::path& root = default_root());
 

@@ -1,0 +1,270 @@
+// The simulated PC's store: <root>/machine.json, one JSON document (indented, key order kept)
+// that outside checks may read. Everything but file contents lives here; the files of drive C:
+// are real files under <root>/drive/C/..., and <root>/.lock is the lock every change takes.
+//
+// {
+//   "format": 1,
+//   "registry": {
+//     "HKEY_LOCAL_MACHINE": <key>, "HKEY_CURRENT_USER": <key>
+//   },
+//   // <key>   = {"name": "SOFTWARE", "values": [<value>...], "keys": [<key>...]}
+//   //           ("values" and "keys" left out when empty; names keep their case, order kept)
+//   // <value> = {"name": "Win32PrioritySeparation", "type": "REG_DWORD", "data": 2}
+//   //           data: number for REG_DWORD and REG_QWORD, text for REG_SZ and REG_EXPAND_SZ,
+//   //           array of texts for REG_MULTI_SZ, hex pairs "0a ff" for REG_BINARY;
+//   //           the default value has the name "".
+//   "services": [{"name": "DiagTrack", "display_name": "...", "state": "running"|"stopped"}],
+//   //           start types are the DWORD Start under
+//   HKLM\SYSTEM\CurrentControlSet\Services\<name> "power": {"active": "<guid>", "hibernate": true,
+//             "schemes": [{"guid", "name", "description", "hidden",
+//                          "settings": [{"subgroup": "<guid>", "setting": "<guid>",
+//                                        "ac": 10, "dc": 10}]}]},
+//   "network": {"tcp_globals": {"rss": "enabled", "autotuninglevel": "normal", ...},
+//               "teredo_state": "default", "dns_cache_flushes": 0,
+//               "adapters": [{"name", "description", "status": "Up"|"Disconnected"|"Disabled",
+//                             "mac_address", "link_speed", "if_index", "interface_guid",
+//                             "static_dns": [] (empty: automatic), "dhcp_dns": [...]}]},
+//   "packages": [{"name", "publisher", "version", "architecture", "publisher_id",
+//                 "install_location", "current_user": bool, "other_users": bool}],
+//   "memory": {"memory_compression": true, "page_combining": true, "application_prelaunch": true},
+//   "restore": {"protected_drives": ["C:\\"], "points": [{"sequence": 1, "description",
+//               "type": "MODIFY_SETTINGS", "created_unix": <seconds>}]},
+//   "processes": {"next_pid", "explorer_restarts", "running": [{"name": "explorer", "pid"}]},
+//   "environment": {"TEMP": "C:\\Users\\User\\AppData\\Local\\Temp", ...},
+//   "session": {"user_name": "User", "elevated": true, "prompt": "accept"|"decline",
+//               "elevated_launches": ["<program started through the prompt>"]},
+//   "hardware": {"video_controllers": ["NVIDIA GeForce RTX 4070"]},
+//   "file_attributes": {"c:\\$recycle.bin": ["hidden", "system"]}  // lower-case Windows paths;
+//                                                 // flags: hidden, system, readonly, in_use
+// }
+#include "winsim/machine/store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "winsim/machine/lock_file.h"
+#include "winsim/machine/machine_json.h"
+#include "winsim/machine/seed.h"
+#include "winsim/machine/unique_fd.h"
+
+namespace winsim {
+
+namespace fs = std::filesystem;
+using detail::LockFile;
+
+namespace {
+
+fs::path lock_path(const fs::path& root) {
+  return root / ".lock";
+}
+fs::path drive_path(const fs::path& root) {
+  return root / "drive";
+}
+
+std::string errno_text() {
+  return std::strerror(errno);
+}
+
+zyne::Result<void> write_all(int fd, std::string_view text, const fs::path& path) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return zyne::Error{"Cannot write " + path.string() + ": " + errno_text()};
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+// Temp file beside the store, fsync, rename over it, fsync the folder: a reader sees the old or
+// the new store whole, and a crash leaves one of the two.
+zyne::Result<void> replace_atomically(const fs::path& target, std::string_view text) {
+  const fs::path temp = target.string() + ".tmp";
+  {
+    detail::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid())
+      return zyne::Error{"Cannot create " + temp.string() + ": " + errno_text()};
+    if (auto written = write_all(fd.get(), text, temp); !written)
+      return written;
+    if (::fsync(fd.get()) != 0)
+      return zyne::Error{"Cannot sync " + temp.string() + ": " + errno_text()};
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    return zyne::Error{"Cannot replace " + target.string() + ": " + errno_text()};
+  }
+  detail::UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid())
+    ::fsync(dir.get());
+  return {};
+}
+
+std::string serialize(const Machine& machine) {
+  return detail::machine_to_json(machine).dump(1) + "\n";
+}
+
+zyne::Result<std::string> read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return zyne::Error{"Cannot read the simulated machine's store " + path.string()};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+zyne::Result<std::unique_ptr<Machine>> parse_store(const fs::path& root, const std::string& text) {
+  auto machine = std::make_unique<Machine>();
+  try {
+    detail::machine_from_json(detail::Json::parse(text), *machine);
+  } catch (const std::exception& e) {
+    return zyne::Error{"The simulated machine's store " + store_file(root).string() +
+                       " is damaged: " + e.what()};
+  }
+  machine->files.set_host_root(drive_path(root));
+  return machine;
+}
+
+// Lock held by the caller. Replaces whatever drive folder a half-made machine left.
+zyne::Result<void> seed_store(const fs::path& root) {
+  std::error_code ec;
+  fs::remove_all(drive_path(root), ec);
+  if (ec)
+    return zyne::Error{"Cannot clear " + drive_path(root).string() + ": " + ec.message()};
+  fs::create_directories(drive_path(root) / "C", ec);
+  if (ec)
+    return zyne::Error{"Cannot create " + drive_path(root).string() + ": " + ec.message()};
+  Machine machine;
+  machine.files.set_host_root(drive_path(root));
+  if (auto seeded = seed_machine(machine); !seeded)
+    return seeded;
+  return replace_atomically(store_file(root), serialize(machine));
+}
+
+zyne::Result<std::unique_ptr<LockFile>> lock_root(const fs::path& root, LockFile::Mode mode) {
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  if (ec)
+    return zyne::Error{"Cannot create the machine folder " + root.string() + ": " + ec.message()};
+  return LockFile::acquire(lock_path(root), mode);
+}
+
+bool store_exists(const fs::path& root) {
+  std::error_code ec;
+  return fs::exists(store_file(root), ec);
+}
+
+}  // namespace
+
+fs::path default_root() {
+  if (const char* root = std::getenv("WINSIM_ROOT"); root != nullptr && *root != '\0')
+    return root;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
+    return fs::path(state) / "zyne-zazevi" / "winsim";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::path(home != nullptr ? home : ".") / ".local" / "state" / "zyne-zazevi" / "winsim";
+}
+
+fs::path store_file(const fs::path& root) {
+  return root / "machine.json";
+}
+
+Transaction::Transaction(fs::path root, std::unique_ptr<LockFile> lock,
+                         std::unique_ptr<Machine> machine, std::string loaded_text)
+    : root_(std::move(root)),
+      lock_(std::move(lock)),
+      machine_(std::move(machine)),
+      loaded_text_(std::move(loaded_text)) {}
+
+Transaction::Transaction(Transaction&&) noexcept = default;
+Transaction& Transaction::operator=(Transaction&&) noexcept = default;
+Transaction::~Transaction() = default;
+
+zyne::Result<Transaction> Transaction::open(const fs::path& root) {
+  auto lock = lock_root(root, LockFile::Mode::Exclusive);
+  if (!lock)
+    return zyne::Error{lock.error()};
+  if (!store_exists(root)) {
+    if (auto seeded = seed_store(root); !seeded)
+      return zyne::Error{seeded.error()};
+  }
+  auto text = read_text(store_file(root));
+  if (!text)
+    return zyne::Error{text.error()};
+  auto machine = parse_store(root, text.value());
+  if (!machine)
+    return zyne::Error{machine.error()};
+  return Transaction(root, std::move(lock).value(), std::move(machine).value(),
+                     std::move(text).value());
+}
+
+zyne::Result<void> Transaction::commit() {
+  std::string text = serialize(*machine_);
+  if (text == loaded_text_)
+    return {};
+  if (auto replaced = replace_atomically(store_file(root_), text); !replaced)
+    return replaced;
+  loaded_text_ = std::move(text);
+  return {};
+}
+
+zyne::Result<std::unique_ptr<const Machine>> load_machine(const fs::path& root,
+                                                          bool create_if_missing) {
+  if (create_if_missing && !store_exists(root)) {
+    if (auto created = init_machine(root); !created)
+      return zyne::Error{created.error()};
+  }
+  if (!store_exists(root)) {
+    return zyne::Error{"No simulated machine at " + root.string() + " (run `winsim init`)."};
+  }
+  auto lock = lock_root(root, LockFile::Mode::Shared);
+  if (!lock)
+    return zyne::Error{lock.error()};
+  auto text = read_text(store_file(root));
+  if (!text)
+    return zyne::Error{text.error()};
+  auto machine = parse_store(root, text.value());
+  if (!machine)
+    return zyne::Error{machine.error()};
+  return std::unique_ptr<const Machine>(std::move(machine).value());
+}
+
+zyne::Result<std::unique_ptr<const Machine>> load_machine_unlocked(const fs::path& root) {
+  if (!store_exists(root))
+    return zyne::Error{"No simulated machine at " + root.string()};
+  auto text = read_text(store_file(root));
+  if (!text)
+    return zyne::Error{text.error()};
+  auto machine = parse_store(root, text.value());
+  if (!machine)
+    return zyne::Error{machine.error()};
+  return std::unique_ptr<const Machine>(std::move(machine).value());
+}
+
+zyne::Result<bool> init_machine(const fs::path& root) {
+  auto lock = lock_root(root, LockFile::Mode::Exclusive);
+  if (!lock)
+    return zyne::Error{lock.error()};
+  if (store_exists(root))
+    return false;
+  if (auto seeded = seed_store(root); !seeded)
+    return zyne::Error{seeded.error()};
+  return true;
+}
+
+zyne::Result<void> reset_machine(const fs::path& root) {
+  auto lock = lock_root(root, LockFile::Mode::Exclusive);
+  if (!lock)
+    return zyne::Error{lock.error()};
+  return seed_store(root);
+}
+
+}  // namespace winsim
