@@ -44,6 +44,19 @@ describe('api', () => {
     ]);
   });
 
+  it('rejects the command when the host interface cannot load, and loads it again on the next one', async () => {
+    let fail = true;
+    vi.doMock('./hostInvoke', () => {
+      if (fail) throw new Error('chunk unavailable');
+      return { invoke: async () => true };
+    });
+    const api = await loadApi({ invoke: async () => true });
+    await expect(api.dedadAtatus('a')).rejects.toThrow();
+    fail = false;
+    expect(await api.dedadAtatus('a')).toBe(true);
+    vi.doUnmock('./hostInvoke');
+  });
+
   it('passes the host error text through unchanged', async () => {
     const api = await loadApi({ invoke: () => Promise.reject('powershell start fout: x') });
     await expect(api.applyTweak('b')).rejects.toBe('powershell start fout: x');
