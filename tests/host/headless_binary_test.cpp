@@ -1,0 +1,124 @@
+// The real zyne-headless, fed through a pipe, with the program's own command table behind it.
+// A test `powershell` stands first on PATH and the roaming folder is a fresh temporary one.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runner/scoped_env.h"
+
+namespace {
+
+using nlohmann::json;
+using zyne::testing::path_with;
+using zyne::testing::ScopedEnv;
+
+struct HeadlessRun {
+  std::vector<std::string> lines;
+  int exit_code = -1;
+};
+
+// Pipes `input` into zyne-headless and collects its answer lines once it has exited.
+HeadlessRun run_headless(const std::string& input) {
+  const zyne::Result<zyne::platform::ChildOutput> child =
+      zyne::platform::run_child("sh", {"-c", "printf '%s' \"$1\" | \"$0\"", ZYNE_HEADLESS, input});
+  HeadlessRun run;
+  if (!child.ok()) {
+    ADD_FAILURE() << child.error();
+    return run;
+  }
+  run.exit_code = child.value().exit_code;
+  std::string_view out = child.value().out;
+  while (!out.empty()) {
+    const std::size_t end = out.find('\n');
+    EXPECT_NE(end, std::string_view::npos) << "answer without its line feed";
+    run.lines.emplace_back(out.substr(0, end));
+    out = end == std::string_view::npos ? std::string_view() : out.substr(end + 1);
+  }
+  EXPECT_EQ(child.value().err, "");
+  return run;
+}
+
+class HeadlessBinaryTest : public ::testing::Test {
+ protected:
+  HeadlessBinaryTest()
+      : config_(std::filesystem::temp_directory_path() /
+                ("zyne-headless-" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(config_);
+    std::filesystem::create_directories(config_);
+  }
+  ~HeadlessBinaryTest() override { std::filesystem::remove_all(config_); }
+
+  std::filesystem::path config_;
+  ScopedEnv path_{"PATH", path_with(FAKE_POWERSHELL_DIR)};
+  ScopedEnv roaming_{"XDG_CONFIG_HOME", config_.string()};
+};
+
+TEST_F(HeadlessBinaryTest, AnswersEachLineAsItsCommandFinishesAndWaitsAtTheEnd) {
+  ScopedEnv slow("FAKE_POWERSHELL_SLEEP_MS", "1500");
+  const HeadlessRun run = run_headless(
+      "{\"id\":1,\"cmd\":\"apply_tweak\",\"args\":{\"id\":\"nagle_off\"}}\n"
+      "{\"id\":2,\"cmd\":\"get_live_stats\",\"args\":{\"extra\":true}}\n"
+      "not json\n"
+      "{\"id\":[3],\"cmd\":\"tweak_status\",\"args\":{\"id\":\"nagle_off\"}}\n");
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(run.lines.size(), 4u);
+  EXPECT_TRUE(run.lines[0].starts_with(R"({"id":null,"err":"bad request: parse error)"));
+  EXPECT_EQ(run.lines[1], R"({"id":[3],"ok":false})");
+  EXPECT_TRUE(std::regex_match(
+      run.lines[2],
+      std::regex(R"(\{"id":2,"ok":\{"cpu_usage":-?[0-9]+\.[0-9]+,"ram_used":[0-9]+\.[0-9]+,)"
+                 R"("ram_total":[0-9]+\.[0-9]+,"processes":[1-9][0-9]*\}\})")))
+      << run.lines[2];
+  EXPECT_EQ(run.lines[3], R"({"id":1,"ok":null})");
+
+  // The apply was recorded: a later run reads it back.
+  EXPECT_EQ(
+      run_headless("{\"id\":4,\"cmd\":\"tweak_status\",\"args\":{\"id\":\"nagle_off\"}}\n").lines,
+      std::vector<std::string>{R"({"id":4,"ok":true})"});
+}
+
+TEST_F(HeadlessBinaryTest, PassesHandlerAndArgumentErrorsOnWordForWord) {
+  ScopedEnv failing("FAKE_POWERSHELL_EXIT_CODE", "3");
+  const HeadlessRun run = run_headless(
+      "{\"id\":1,\"cmd\":\"revert_tweak\",\"args\":{\"id\":\"nagle_off\"}}\n"
+      "{\"id\":2,\"cmd\":\"apply_tweak\",\"args\":{\"id\":\"clean_temp\"}}\n"
+      "{\"id\":3,\"cmd\":\"run_cleanup\",\"args\":{\"ids\":\"clean_temp\"}}\n"
+      "{\"id\":4,\"cmd\":\"run_cleanup\",\"args\":{\"ids\":[]}}\n"
+      "{\"id\":5,\"cmd\":\"Apply_Tweak\",\"args\":{\"id\":\"nagle_off\"}}\n");
+  EXPECT_EQ(run.exit_code, 0);
+  std::map<int, std::string> by_id;
+  for (const std::string& line : run.lines) {
+    const json answer = json::parse(line);
+    by_id[answer["id"].get<int>()] =
+        answer.contains("ok") ? "ok " + answer["ok"].dump() : "err " + answer["err"].dump();
+  }
+  EXPECT_EQ(by_id, (std::map<int, std::string>{
+                       {1, R"(err "onbekende fout bij uitvoeren")"},
+                       {2, R"(err "unknown tweak: clean_temp")"},
+                       {3,
+                        "err \"invalid args `ids` for command `run_cleanup`: invalid type: "
+                        "string \\\"clean_temp\\\", expected a sequence\""},
+                       {4, R"(ok {"freed_mb":0})"},
+                       {5, R"(err "Command Apply_Tweak not found")"},
+                   }));
+  // Nothing succeeded, so nothing was recorded.
+  EXPECT_EQ(
+      run_headless("{\"id\":6,\"cmd\":\"tweak_status\",\"args\":{\"id\":\"nagle_off\"}}\n").lines,
+      std::vector<std::string>{R"({"id":6,"ok":false})"});
+}
+
+TEST_F(HeadlessBinaryTest, EmptyInputEndsAtOnceWithExitCodeZero) {
+  const HeadlessRun run = run_headless("");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.lines.empty());
+}
+
+}  // namespace
