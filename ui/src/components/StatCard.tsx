@@ -13,7 +13,7 @@ interface StatCardProps {
   cta?: string;
 }
 
-const FRAME = 'card group flex items-center justify-between gap-3 p-4 transition-colors hover:border-zyne-500/30';
+const FRAME = 'card group flex h-full items-center justify-between gap-3 p-4 transition-colors hover:border-zyne-500/30';
 
 export function StatCard({ icon: Icon, label, value, sub, accent = false, to, external = false, cta }: StatCardProps) {
   const body: ReactNode = (

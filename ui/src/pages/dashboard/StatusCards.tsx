@@ -18,7 +18,7 @@ export function StatusCards({ store, delay }: StatusCardsProps) {
 
   return (
     <div className="grid grid-cols-1 gap-4 lg:grid-cols-3">
-      <Reveal delay={delay}>
+      <Reveal delay={delay} className="h-full">
         <StatCard
           icon={Gamepad2}
           label="Game Mode"
@@ -28,10 +28,10 @@ export function StatusCards({ store, delay }: StatusCardsProps) {
           cta="Open"
         />
       </Reveal>
-      <Reveal delay={delay + 0.03}>
+      <Reveal delay={delay + 0.03} className="h-full">
         <StatCard icon={LifeBuoy} label="Need help?" value="ZYNE Discord" to={HELP_URL} external cta="Join" />
       </Reveal>
-      <Reveal delay={delay + 0.06}>
+      <Reveal delay={delay + 0.06} className="h-full">
         <StatCard
           icon={Activity}
           label="Uptime"

@@ -1,0 +1,96 @@
+#!/usr/bin/env node
+// @ts-check
+// Measures the built page the way a user first meets it:
+//   1. the JavaScript the first view loads (every script requested until the network is idle,
+//      gzip-compressed at level 9), against a budget of 150 KB;
+//   2. first contentful paint in headless Chromium from a local server, over 10 fresh loads
+//      (no cache, one warm-up load first), against a median budget of 400 ms.
+// Usage: node bench/ui/page_bench.mjs [page folder]   (default: $ZYNE_PAGE_DIR, else ui/dist)
+// Exits 1 when a budget is exceeded.
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const uiDir = join(root, 'ui');
+const { serveFolder } = await import(join(uiDir, 'e2e/staticServer.mjs'));
+const { CHROMIUM_ARGS, CHROMIUM_PATH } = await import(join(uiDir, 'e2e/chromium.mjs'));
+/** @type {typeof import('playwright-core')} */
+const { chromium } = createRequire(join(uiDir, 'package.json'))('playwright-core');
+
+const JS_BUDGET_BYTES = 150 * 1000;
+const FCP_BUDGET_MS = 400;
+const LOADS = 10;
+
+const pageDir = resolve(process.argv[2] ?? process.env.ZYNE_PAGE_DIR ?? join(uiDir, 'dist'));
+const server = await serveFolder(pageDir);
+const browser = await chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: CHROMIUM_ARGS });
+
+/** @param {number[]} xs */
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = Math.floor(s.length / 2);
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+async function firstViewScripts() {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  /** @type {string[]} */
+  const scripts = [];
+  page.on('request', (r) => {
+    if (r.resourceType() === 'script') scripts.push(new URL(r.url()).pathname);
+  });
+  await page.goto(`${server.url}/`, { waitUntil: 'networkidle' });
+  await context.close();
+  const rows = [];
+  for (const path of scripts) {
+    const raw = await readFile(join(pageDir, path));
+    rows.push({ path, raw: raw.length, gzip: gzipSync(raw, { level: 9 }).length });
+  }
+  return rows;
+}
+
+async function fcpOnce() {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${server.url}/`, { waitUntil: 'load' });
+  const fcp = await page.evaluate(
+    () =>
+      new Promise((done) => {
+        const read = () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
+        const now = read();
+        if (now !== undefined) return done(now);
+        new PerformanceObserver(() => {
+          const t = read();
+          if (t !== undefined) done(t);
+        }).observe({ type: 'paint', buffered: true });
+      }),
+  );
+  await context.close();
+  return /** @type {number} */ (fcp);
+}
+
+try {
+  const scripts = await firstViewScripts();
+  const jsGzip = scripts.reduce((n, s) => n + s.gzip, 0);
+  await fcpOnce();
+  const samples = [];
+  for (let i = 0; i < LOADS; i += 1) samples.push(await fcpOnce());
+  const fcpMedian = median(samples);
+
+  console.log(`page: ${pageDir}`);
+  console.log('first-view scripts (bytes raw → gzip -9):');
+  for (const s of scripts) console.log(`  ${s.path}  ${s.raw} → ${s.gzip}`);
+  console.log(`first-view JavaScript gzip: ${(jsGzip / 1000).toFixed(1)} KB (budget ${JS_BUDGET_BYTES / 1000} KB)`);
+  console.log(`first contentful paint, ${LOADS} loads (ms): ${samples.map((t) => t.toFixed(0)).join(' ')}`);
+  console.log(`first contentful paint median: ${fcpMedian.toFixed(0)} ms (budget < ${FCP_BUDGET_MS} ms)`);
+  const ok = jsGzip <= JS_BUDGET_BYTES && fcpMedian < FCP_BUDGET_MS;
+  console.log(JSON.stringify({ js_gzip_bytes: jsGzip, fcp_median_ms: Math.round(fcpMedian), fcp_ms: samples, ok }));
+  process.exitCode = ok ? 0 : 1;
+} finally {
+  await browser.close();
+  await server.close();
+}

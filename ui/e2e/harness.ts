@@ -1,0 +1,123 @@
+import { mkdirSync, readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type Page } from 'playwright-core';
+import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.mjs';
+import { serveFolder, type StaticServer } from './staticServer.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const PAGE_DIR = process.env.ZYNE_PAGE_DIR ?? resolve(here, '../dist');
+export const ARTIFACT_DIR = process.env.ZYNE_UI_ARTIFACTS ?? resolve(here, '../test-results');
+const FAKE_HOST = readFileSync(resolve(here, 'fakeHost.js'), 'utf8');
+const TOAST_RECORDER = readFileSync(resolve(here, 'toastRecorder.js'), 'utf8');
+
+export interface FailRule {
+  cmd: string;
+  id?: string;
+  // 1-based count among the calls this rule matches; every matching call fails when absent.
+  nth?: number;
+  error: string;
+}
+
+export interface FakeHostConfig {
+  answers?: Record<string, unknown>;
+  fail?: FailRule[];
+  // Ids the host already records as applied.
+  applied?: string[];
+}
+
+export interface HostCall {
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+export interface Session {
+  browser: Browser;
+  server: StaticServer;
+  close(): Promise<void>;
+}
+
+export async function startSession(): Promise<Session> {
+  const server = await serveFolder(PAGE_DIR);
+  const browser = await chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: CHROMIUM_ARGS });
+  return {
+    browser,
+    server,
+    close: async () => {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+export interface OpenedPage {
+  page: Page;
+  // Uncaught errors and console errors; a page that breaks on an odd answer shows up here.
+  errors: string[];
+  close(): Promise<void>;
+}
+
+export async function openPage(session: Session, route: string, host?: FakeHostConfig): Promise<OpenedPage> {
+  const context = await session.browser.newContext({ viewport: { width: 1180, height: 760 } });
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+  });
+  await page.addInitScript({ content: TOAST_RECORDER });
+  if (host) {
+    await page.addInitScript({ content: `window.__FAKE_HOST__ = ${JSON.stringify(host)};\n${FAKE_HOST}` });
+  }
+  await page.goto(`${session.server.url}/#${route}`);
+  await page.locator('main').waitFor();
+  return { page, errors, close: () => context.close() };
+}
+
+export function hostCalls(page: Page): Promise<HostCall[]> {
+  return page.evaluate(() => (window as unknown as { __hostCalls: HostCall[] }).__hostCalls);
+}
+
+export async function commands(page: Page, cmd: string): Promise<HostCall[]> {
+  return (await hostCalls(page)).filter((c) => c.cmd === cmd);
+}
+
+export function toasts(page: Page): Promise<string[]> {
+  return page.evaluate(() => (window as unknown as { __toasts: string[] }).__toasts);
+}
+
+// Waits until a toast matching `text` (exactly, or by pattern) has been shown at some point.
+export async function waitForToast(page: Page, text: string | RegExp): Promise<string> {
+  const matches = (t: string) => (typeof text === 'string' ? t === text : text.test(t));
+  const handle = await page.waitForFunction(
+    ({ source, flags, exact }) => {
+      const list = (window as unknown as { __toasts: string[] }).__toasts;
+      return list.find((t) => (exact !== null ? t === exact : new RegExp(source, flags).test(t)));
+    },
+    typeof text === 'string'
+      ? { source: '', flags: '', exact: text }
+      : { source: text.source, flags: text.flags, exact: null },
+    { timeout: 30_000, polling: 100 },
+  );
+  const found = (await handle.jsonValue()) as string;
+  if (!matches(found)) throw new Error(`unexpected toast ${found}`);
+  return found;
+}
+
+export async function screenshot(page: Page, name: string, tall = false): Promise<void> {
+  mkdirSync(ARTIFACT_DIR, { recursive: true });
+  // Let entrance animations settle so the picture shows the page at rest.
+  await page.waitForTimeout(700);
+  if (tall) {
+    const height = await page.evaluate(() => (document.querySelector('main')?.scrollHeight ?? 720) + 40);
+    await page.setViewportSize({ width: 1180, height });
+    await page.waitForTimeout(300);
+  }
+  await page.screenshot({ path: resolve(ARTIFACT_DIR, `${name}.png`) });
+  if (tall) await page.setViewportSize({ width: 1180, height: 760 });
+}
+
+// Reads text at the moment of the call, for figures that change while the page is open.
+export async function textOf(page: Page, testId: string): Promise<string> {
+  return (await page.getByTestId(testId).innerText()).trim();
+}
