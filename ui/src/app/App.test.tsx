@@ -1,0 +1,53 @@
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { HashRouter } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fake } from '../test/fakeApi';
+import { resetStore } from '../test/resetStore';
+import { App } from './App';
+
+vi.mock('../lib/api', async () => ({ api: (await import('../test/fakeApi')).fake.api }));
+
+function openAt(hash: string) {
+  window.location.hash = hash;
+  return render(
+    <HashRouter>
+      <App />
+    </HashRouter>,
+  );
+}
+
+beforeEach(() => {
+  fake.reset();
+  resetStore();
+});
+afterEach(() => {
+  window.location.hash = '';
+});
+
+describe('App shell', () => {
+  it.each([
+    ['', 'Dashboard'],
+    ['#/settings', 'Settings'],
+    ['#/gamemode', 'ZYNE Game Mode'],
+    ['#/c/network', 'Network'],
+  ])('address fragment "%s" opens %s and marks its entry active', (hash, title) => {
+    openAt(hash);
+    const main = screen.getByRole('main');
+    expect(within(main).getByRole('heading', { level: 1 }).textContent).toBe(title);
+    const active = screen.getAllByRole('link').filter((a) => a.getAttribute('aria-current') === 'page');
+    expect(active).toHaveLength(1);
+  });
+
+  it('shows the shell with an empty main area for a fragment naming no route', () => {
+    openAt('#/nowhere');
+    expect(screen.getByRole('main').textContent).toBe('');
+    expect(screen.getByRole('link', { name: /Dashboard/ })).toBeTruthy();
+    expect(screen.getAllByRole('link')).toHaveLength(12);
+  });
+
+  it('sends no command from the shell, nor from its window buttons', () => {
+    openAt('#/nowhere');
+    for (const name of ['Minimize', 'Maximize', 'Close']) fireEvent.click(screen.getByRole('button', { name }));
+    expect(fake.calls).toEqual([]);
+  });
+});
