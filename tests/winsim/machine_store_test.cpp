@@ -161,6 +161,18 @@ TEST(Store, ResetBringsBackTheSeedAndTheDrive) {
   EXPECT_TRUE(machine.value()->files.exists("C:\\Windows\\Prefetch\\Layout.ini"));
 }
 
+TEST(Store, AForeignDriveFolderIsNeverDeleted) {
+  test::TempDir dir;
+  const fs::path foreign = dir.path() / "drive" / "photos.jpg";
+  fs::create_directories(foreign.parent_path());
+  std::ofstream(foreign) << "precious";
+  for (auto attempt : {init_machine(dir.path()).ok(), reset_machine(dir.path()).ok(),
+                       Transaction::open(dir.path()).ok()}) {
+    EXPECT_FALSE(attempt);
+  }
+  EXPECT_EQ(read_all(foreign), "precious");
+}
+
 TEST(RegistryView, AnswersFromTheSimulatedPcAndNeverCreatesOne) {
   test::TempDir dir;
   const fs::path root = dir.path() / "pc";

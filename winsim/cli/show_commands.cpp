@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ctime>
 #include <iomanip>
 #include <ostream>
 
@@ -78,13 +79,22 @@ void show_packages(const Machine& m, std::ostream& out) {
   }
 }
 
+std::string utc_time(std::int64_t unix_seconds) {
+  const std::time_t time = static_cast<std::time_t>(unix_seconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  return text;
+}
+
 void show_restore_points(const Machine& m, std::ostream& out) {
   out << "System Restore for C:\\: " << (m.restore.protection_enabled("C:") ? "on" : "off") << "\n";
   if (m.restore.points.empty())
     out << "No restore points.\n";
   for (const auto& p : m.restore.points) {
     out << "    #" << p.sequence << "  " << p.type << "  \"" << p.description << "\"  created "
-        << p.created_unix << "\n";
+        << utc_time(p.created_unix) << "\n";
   }
 }
 

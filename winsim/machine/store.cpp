@@ -1,6 +1,7 @@
 // The simulated PC's store: <root>/machine.json, one JSON document (indented, key order kept)
 // that outside checks may read. Everything but file contents lives here; the files of drive C:
-// are real files under <root>/drive/C/..., and <root>/.lock is the lock every change takes.
+// are real files under <root>/drive/C/... (<root>/drive/.winsim-drive marks the folder as ours),
+// and <root>/.lock is the lock every change takes.
 //
 // {
 //   "format": 1,
@@ -132,19 +133,34 @@ zyne::Result<std::unique_ptr<Machine>> parse_store(const fs::path& root, const s
   return machine;
 }
 
-// Lock held by the caller. Replaces whatever drive folder a half-made machine left.
+// Marks a drive folder as made here, so a re-seed only ever deletes a folder of its own and never
+// one that happened to sit in a WINSIM_ROOT pointed at the wrong place.
+constexpr const char* kDriveMarker = ".winsim-drive";
+
+// Lock held by the caller. Replaces the drive folder a previous (or half-made) machine left.
 zyne::Result<void> seed_store(const fs::path& root) {
   std::error_code ec;
-  fs::remove_all(drive_path(root), ec);
-  if (ec)
-    return zyne::Error{"Cannot clear " + drive_path(root).string() + ": " + ec.message()};
-  fs::create_directories(drive_path(root) / "C", ec);
-  if (ec)
-    return zyne::Error{"Cannot create " + drive_path(root).string() + ": " + ec.message()};
+  const fs::path drive = drive_path(root);
+  if (fs::exists(drive, ec) && !fs::exists(drive / kDriveMarker, ec)) {
+    return zyne::Error{"Refusing to replace " + drive.string() +
+                       ": the folder was not made by winsim."};
+  }
+  fs::remove_all(drive, ec);
+  if (ec) {
+    return zyne::Error{"Cannot clear " + drive.string() + ": " + ec.message()};
+  }
+  fs::create_directories(drive / "C", ec);
+  if (ec) {
+    return zyne::Error{"Cannot create " + drive.string() + ": " + ec.message()};
+  }
+  if (!std::ofstream(drive / kDriveMarker)) {
+    return zyne::Error{"Cannot write " + (drive / kDriveMarker).string()};
+  }
   Machine machine;
-  machine.files.set_host_root(drive_path(root));
-  if (auto seeded = seed_machine(machine); !seeded)
+  machine.files.set_host_root(drive);
+  if (auto seeded = seed_machine(machine); !seeded) {
     return seeded;
+  }
   return replace_atomically(store_file(root), serialize(machine));
 }
 
