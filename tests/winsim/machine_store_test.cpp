@@ -133,6 +133,7 @@ TEST(Store, DamagedStoreIsReportedByNameAndLeftAsItIs) {
     EXPECT_NE(opened.error().find(store.string()), std::string::npos) << opened.error();
     EXPECT_FALSE(load_machine(dir.path()).ok());
     EXPECT_FALSE(init_machine(dir.path()).value());
+    EXPECT_EQ(test::run_winsim(dir.path(), {"init"}).exit_code, 1);
     const auto cli = test::run_winsim(dir.path(), {"reg", "get", "HKLM\\SOFTWARE", "x"});
     EXPECT_EQ(cli.exit_code, 1);
     EXPECT_NE(cli.err.find(store.string()), std::string::npos) << cli.err;

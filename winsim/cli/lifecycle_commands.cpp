@@ -14,6 +14,13 @@ int run_init(const Args& args, std::ostream& out, std::ostream& err) {
     err << "winsim: " << created.error() << "\n";
     return kFailed;
   }
+  // An existing store must still be readable: init never hides a damaged one.
+  if (!created.value()) {
+    if (auto loaded = load_machine(root, false); !loaded) {
+      err << "winsim: " << loaded.error() << "\n";
+      return kFailed;
+    }
+  }
   out << (created.value() ? "created " : "exists ") << root.string() << "\n";
   return kOk;
 }

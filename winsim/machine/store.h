@@ -27,6 +27,8 @@ class LockFile;
 // A missing machine is created and seeded first; a damaged store is an error naming the file,
 // and the file is left as it is.
 // One thread uses a Transaction; open several (each its own) from several threads or processes.
+// A thread holding a Transaction must not open another one or call load_machine on the same root:
+// the second lock would wait for the first forever.
 class Transaction {
  public:
   static zyne::Result<Transaction> open(const std::filesystem::path& root = default_root());
