@@ -4,10 +4,12 @@
 //   1. the JavaScript the first view loads (every script requested until the network is idle,
 //      gzip-compressed at level 9), against a budget of 150 KB;
 //   2. first contentful paint in headless Chromium from a local server, over 10 fresh loads
-//      (no cache, one warm-up load first), against a median budget of 400 ms.
+//      (no cache, one warm-up load first), against a median budget of 400 ms. The same is measured
+//      for a one-line page as the machine's floor, so a loaded machine shows as such.
 // Usage: node bench/ui/page_bench.mjs [page folder]   (default: $ZYNE_PAGE_DIR, else ui/dist)
 // Exits 1 when a budget is exceeded.
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -53,10 +55,11 @@ async function firstViewScripts() {
   return rows;
 }
 
-async function fcpOnce() {
+/** @param {string} url */
+async function fcpOnce(url) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  await page.goto(`${server.url}/`, { waitUntil: 'load' });
+  await page.goto(url, { waitUntil: 'load' });
   const fcp = await page.evaluate(
     () =>
       new Promise((done) => {
@@ -76,10 +79,22 @@ async function fcpOnce() {
 try {
   const scripts = await firstViewScripts();
   const jsGzip = scripts.reduce((n, s) => n + s.gzip, 0);
-  await fcpOnce();
-  const samples = [];
-  for (let i = 0; i < LOADS; i += 1) samples.push(await fcpOnce());
+  /** @param {string} url */
+  const fcpSeries = async (url) => {
+    await fcpOnce(url);
+    const out = [];
+    for (let i = 0; i < LOADS; i += 1) out.push(await fcpOnce(url));
+    return out;
+  };
+  const samples = await fcpSeries(`${server.url}/`);
   const fcpMedian = median(samples);
+
+  const floorDir = await mkdtemp(join(tmpdir(), 'zyne-fcp-floor-'));
+  await writeFile(join(floorDir, 'index.html'), '<!doctype html><html><body><p>floor</p></body></html>');
+  const floorServer = await serveFolder(floorDir);
+  const floor = median(await fcpSeries(`${floorServer.url}/`));
+  await floorServer.close();
+  await rm(floorDir, { recursive: true });
 
   console.log(`page: ${pageDir}`);
   console.log('first-view scripts (bytes raw → gzip -9):');
@@ -87,8 +102,9 @@ try {
   console.log(`first-view JavaScript gzip: ${(jsGzip / 1000).toFixed(1)} KB (budget ${JS_BUDGET_BYTES / 1000} KB)`);
   console.log(`first contentful paint, ${LOADS} loads (ms): ${samples.map((t) => t.toFixed(0)).join(' ')}`);
   console.log(`first contentful paint median: ${fcpMedian.toFixed(0)} ms (budget < ${FCP_BUDGET_MS} ms)`);
+  console.log(`machine floor (one-line page) median: ${floor.toFixed(0)} ms`);
   const ok = jsGzip <= JS_BUDGET_BYTES && fcpMedian < FCP_BUDGET_MS;
-  console.log(JSON.stringify({ js_gzip_bytes: jsGzip, fcp_median_ms: Math.round(fcpMedian), fcp_ms: samples, ok }));
+  console.log(JSON.stringify({ js_gzip_bytes: jsGzip, fcp_median_ms: Math.round(fcpMedian), fcp_ms: samples, floor_median_ms: Math.round(floor), ok }));
   process.exitCode = ok ? 0 : 1;
 } finally {
   await browser.close();
