@@ -162,6 +162,27 @@ TEST(Store, ResetBringsBackTheSeedAndTheDrive) {
   EXPECT_TRUE(machine.value()->files.exists("C:\\Windows\\Prefetch\\Layout.ini"));
 }
 
+TEST(Store, WhateverScriptsWriteStaysLoadable) {
+  test::TempDir dir;
+  const KeyPath key = parse_ps_registry_path("HKCU:\\Software\\Test").value();
+  {
+    auto transaction = Transaction::open(dir.path());
+    ASSERT_TRUE(transaction.ok());
+    Registry& registry = transaction.value().machine().registry;
+    registry.create_key(key);
+    registry.set_value(key, RegistryValue::sz("bad \xff bytes", "caf\xe9"));
+    RegistryValue wide = RegistryValue::dword("wide", 0);
+    wide.number = 0x1'0000'0005ULL;
+    registry.set_value(key, wide);
+    ASSERT_TRUE(transaction.value().commit().ok());
+  }
+  auto machine = load_machine(dir.path(), false);
+  ASSERT_TRUE(machine.ok()) << machine.error();
+  EXPECT_EQ(machine.value()->registry.get_value(key, "bad \xef\xbf\xbd bytes")->text,
+            "caf\xef\xbf\xbd");
+  EXPECT_EQ(machine.value()->registry.get_value(key, "wide")->number, 5u);
+}
+
 TEST(Store, AForeignDriveFolderIsNeverDeleted) {
   test::TempDir dir;
   const fs::path foreign = dir.path() / "drive" / "photos.jpg";

@@ -149,6 +149,10 @@ std::optional<RegistryValue> Registry::get_value(const KeyPath& path, std::strin
 }
 
 RegStatus Registry::set_value(const KeyPath& path, RegistryValue value) {
+  // A REG_DWORD holds four bytes; whatever a caller put in the wider field, only those are kept.
+  if (value.type == ValueType::Dword) {
+    value.number &= 0xffffffffULL;
+  }
   RegistryKey* key = find_key(path);
   if (key == nullptr)
     return RegStatus::KeyMissing;

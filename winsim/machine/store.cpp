@@ -108,8 +108,12 @@ zyne::Result<void> replace_atomically(const fs::path& target, std::string_view t
   return {};
 }
 
+// Texts written by scripts are not always valid UTF-8; such bytes are stored as U+FFFD so the
+// store stays valid JSON (and loadable) whatever a script wrote.
 std::string serialize(const Machine& machine) {
-  return detail::machine_to_json(machine).dump(1) + "\n";
+  return detail::machine_to_json(machine).dump(1, ' ', false,
+                                               detail::Json::error_handler_t::replace) +
+         "\n";
 }
 
 zyne::Result<std::string> read_text(const fs::path& path) {
