@@ -1,0 +1,404 @@
+#include "interpreter.h"
+
+#include <cstdlib>
+
+#include "commands.h"
+#include "format.h"
+#include "parser.h"
+#include "scanner.h"
+#include "winsim/machine/machine.h"
+
+namespace winsim::pwsh {
+
+Stop runtime_error(const Position& at, std::string message, std::string id, std::string category,
+                   std::string reason, std::string target) {
+  Stop stop;
+  stop.kind = StopKind::kStatement;
+  stop.record.message = std::move(message);
+  stop.record.id = std::move(id);
+  stop.record.category = std::move(category);
+  stop.record.reason = std::move(reason);
+  stop.record.target = std::move(target);
+  stop.record.position = at;
+  return stop;
+}
+
+Interpreter::Interpreter(winsim::Machine& machine, const HostServices& host,
+                         std::string_view source)
+    : machine_(machine), host_(host), source_(source) {}
+
+bool Interpreter::elevated() const {
+  return machine_.session.elevated || host_.elevated_by_parent;
+}
+
+void Interpreter::write_error_text(const ErrorRecord& record) {
+  err_ += format_error(source_, record);
+}
+
+void Interpreter::set_last_exit_code(int code) {
+  variables_["lastexitcode"] = Value(code);
+}
+
+std::optional<std::string> Interpreter::environment(std::string_view name) const {
+  const auto override_it = environment_overrides_.find(to_lower(name));
+  if (override_it != environment_overrides_.end()) {
+    return override_it->second;
+  }
+  return machine_.environment.get(name);
+}
+
+Value Interpreter::variable(std::string_view name) const {
+  std::string lower = to_lower(name);
+  for (std::string_view scope : {"global:", "script:", "local:", "variable:"}) {
+    if (lower.starts_with(scope)) {
+      lower.erase(0, scope.size());
+    }
+  }
+  if (lower == "true") {
+    return Value(true);
+  }
+  if (lower == "false") {
+    return Value(false);
+  }
+  if (lower == "null") {
+    return {};
+  }
+  if (lower == "?") {
+    return Value(last_status_);
+  }
+  if (lower == "psitem") {
+    lower = "_";
+  }
+  if (lower.starts_with("env:")) {
+    auto value = environment(std::string_view(name).substr(4));
+    return value ? Value(*value) : Value();
+  }
+  const auto it = variables_.find(lower);
+  return it == variables_.end() ? Value() : it->second;
+}
+
+ScriptOutcome Interpreter::run(const Block& script) {
+  ScriptOutcome outcome;
+  for (const auto& statement : script.statements) {
+    Values output;
+    auto flow = execute_statement(statement, output);
+    out_ += format_output(output);
+    if (!flow.ok()) {
+      Stop& stop = flow.stop();
+      if (stop.kind == StopKind::kExit) {
+        outcome.exit_code = stop.exit_code;
+        outcome.out = std::move(out_);
+        outcome.err = std::move(err_);
+        return outcome;
+      }
+      report(stop);
+      outcome.exit_code = 1;
+      outcome.out = std::move(out_);
+      outcome.err = std::move(err_);
+      return outcome;
+    }
+  }
+  outcome.exit_code = last_status_ ? 0 : 1;
+  outcome.out = std::move(out_);
+  outcome.err = std::move(err_);
+  return outcome;
+}
+
+void Interpreter::report(const Stop& stop) {
+  write_error_text(stop.record);
+  last_status_ = false;
+}
+
+Flow<void> Interpreter::execute_block(const Block& block, Values& out) {
+  for (const auto& statement : block.statements) {
+    auto flow = execute_statement(statement, out);
+    if (!flow.ok()) {
+      return flow;
+    }
+  }
+  return {};
+}
+
+Flow<Values> Interpreter::invoke_block(const Block& block, const Value& item) {
+  const Value saved = variable("_");
+  variables_["_"] = item;
+  Values out;
+  auto flow = execute_block(block, out);
+  variables_["_"] = saved;
+  if (!flow.ok()) {
+    return flow.stop();
+  }
+  return out;
+}
+
+Flow<void> Interpreter::execute_statement(const Statement& statement, Values& out) {
+  Flow<void> flow;
+  switch (statement.kind) {
+    case StatementKind::kPipeline: {
+      auto values = run_pipeline(*statement.pipeline);
+      if (!values.ok()) {
+        flow = values.stop();
+        break;
+      }
+      for (auto& value : values.value()) {
+        out.push_back(std::move(value));
+      }
+      break;
+    }
+    case StatementKind::kAssignment: {
+      auto value = run_pipeline_value(*statement.pipeline);
+      flow = value.ok() ? assign(statement, std::move(value.value())) : Flow<void>(value.stop());
+      break;
+    }
+    case StatementKind::kIf:
+      flow = execute_if(statement, out);
+      break;
+    case StatementKind::kForeach:
+      flow = execute_foreach(statement, out);
+      break;
+    case StatementKind::kExit: {
+      Stop stop;
+      stop.kind = StopKind::kExit;
+      if (statement.pipeline) {
+        auto value = run_pipeline_value(*statement.pipeline);
+        if (!value.ok()) {
+          flow = value.stop();
+          break;
+        }
+        stop.exit_code = static_cast<int>(to_integer(value.value()).value_or(0));
+      }
+      return stop;
+    }
+    case StatementKind::kThrow: {
+      Value value = Value("ScriptHalted");
+      if (statement.pipeline) {
+        auto thrown = run_pipeline_value(*statement.pipeline);
+        if (!thrown.ok()) {
+          flow = thrown.stop();
+          break;
+        }
+        value = thrown.value();
+      }
+      const std::string text = to_text(value);
+      Stop stop = runtime_error(statement.position, text, text, "OperationStopped",
+                                "RuntimeException", text);
+      stop.kind = StopKind::kScript;
+      stop.record.end = statement.position.offset;
+      return stop;
+    }
+  }
+  if (!flow.ok() && flow.stop().kind == StopKind::kStatement) {
+    report(flow.stop());
+    return {};
+  }
+  return flow;
+}
+
+Flow<void> Interpreter::assign(const Statement& statement, Value value) {
+  std::string name = to_lower(statement.variable);
+  if (name == "null") {
+    return {};
+  }
+  if (name == "true" || name == "false" || name == "?") {
+    return runtime_error(
+        statement.position,
+        "Cannot overwrite variable " + statement.variable + " because it is read-only or constant.",
+        "VariableNotWritable", "WriteError", "SessionStateUnauthorizedAccessException",
+        statement.variable);
+  }
+  if (name.starts_with("env:")) {
+    environment_overrides_[name.substr(4)] = to_text(value);
+    return {};
+  }
+  if (name == "psitem") {
+    name = "_";
+  }
+  variables_[name] = std::move(value);
+  return {};
+}
+
+Flow<void> Interpreter::execute_if(const Statement& statement, Values& out) {
+  for (std::size_t i = 0; i < statement.conditions.size(); ++i) {
+    auto condition = run_pipeline_value(*statement.conditions[i]);
+    if (!condition.ok()) {
+      return condition.stop();
+    }
+    if (truthy(condition.value())) {
+      return execute_block(*statement.bodies[i], out);
+    }
+  }
+  if (statement.bodies.size() > statement.conditions.size()) {
+    return execute_block(*statement.bodies.back(), out);
+  }
+  return {};
+}
+
+Flow<void> Interpreter::execute_foreach(const Statement& statement, Values& out) {
+  auto collection = run_pipeline_value(*statement.pipeline);
+  if (!collection.ok()) {
+    return collection.stop();
+  }
+  const std::string name = to_lower(statement.variable);
+  for (const auto& item : enumerate(collection.value())) {
+    variables_[name] = item;
+    auto flow = execute_block(*statement.bodies.front(), out);
+    if (!flow.ok()) {
+      return flow;
+    }
+  }
+  return {};
+}
+
+Flow<Value> Interpreter::run_pipeline_value(const Pipeline& pipeline) {
+  auto values = run_pipeline(pipeline);
+  if (!values.ok()) {
+    return values.stop();
+  }
+  return collapse(std::move(values.value()));
+}
+
+Flow<Values> Interpreter::run_pipeline(const Pipeline& pipeline) {
+  const bool outer_failed = pipeline_failed_;
+  pipeline_failed_ = false;
+  Values current;
+  bool piped = false;
+  for (const auto& element : pipeline.elements) {
+    auto result = run_element(element, std::move(current), piped);
+    if (!result.ok()) {
+      pipeline_failed_ = outer_failed;
+      last_status_ = false;
+      return result.stop();
+    }
+    current = std::move(result.value());
+    piped = true;
+  }
+  last_status_ = !pipeline_failed_;
+  pipeline_failed_ = outer_failed;
+  return current;
+}
+
+namespace {
+
+bool has_redirect(const CommandElement& element, Redirect kind) {
+  for (Redirect redirect : element.redirections) {
+    if (redirect == kind || redirect == Redirect::kAllToNull) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Native tools get their arguments as text: an array gives one argument per element.
+void append_native_argument(const Value& value, std::vector<std::string>& arguments) {
+  if (value.is_array()) {
+    for (const auto& item : value.items()) {
+      append_native_argument(item, arguments);
+    }
+    return;
+  }
+  arguments.push_back(to_text(value));
+}
+
+}  // namespace
+
+Flow<Values> Interpreter::run_element(const CommandElement& element, Values input, bool piped) {
+  const bool drop_output = has_redirect(element, Redirect::kOutputToNull);
+  const bool drop_errors = has_redirect(element, Redirect::kErrorToNull);
+  if (element.expression) {
+    auto value = evaluate(*element.expression);
+    if (!value.ok()) {
+      return value.stop();
+    }
+    if (drop_output) {
+      return Values{};
+    }
+    if (value.value().is_null()) {
+      return Values{Value()};
+    }
+    return enumerate(value.value());
+  }
+  const CommandSpec* spec = find_command(element.name);
+  if (spec == nullptr) {
+    Stop stop = runtime_error(
+        element.position,
+        "The term '" + element.name +
+            "' is not recognized as the name of a cmdlet, function, script file, or operable "
+            "program. Check the spelling of the name, or if a path was included, verify that the "
+            "path is correct and try again.",
+        "CommandNotFoundException", "ObjectNotFound", "CommandNotFoundException", element.name);
+    stop.record.command = element.name;
+    stop.record.end = element.end;
+    return stop;
+  }
+  if (spec->native != nullptr) {
+    std::vector<std::string> arguments;
+    for (const auto& argument : element.arguments) {
+      if (!argument.parameter.empty()) {
+        std::string text = "-" + argument.parameter;
+        if (argument.colon_bound && argument.value) {
+          auto value = evaluate(*argument.value);
+          if (!value.ok()) {
+            return value.stop();
+          }
+          text += ":" + to_text(value.value());
+        }
+        arguments.push_back(text);
+        continue;
+      }
+      auto value = evaluate(*argument.value);
+      if (!value.ok()) {
+        return value.stop();
+      }
+      append_native_argument(value.value(), arguments);
+    }
+    NativeResult result = spec->native(*this, arguments);
+    set_last_exit_code(result.exit_code);
+    if (result.exit_code != 0) {
+      pipeline_failed_ = true;
+    }
+    if (!drop_errors) {
+      for (const auto& line : result.err) {
+        err_ += line + "\r\n";
+      }
+    }
+    Values lines;
+    if (!drop_output) {
+      for (auto& line : result.out) {
+        lines.emplace_back(std::move(line));
+      }
+    }
+    return lines;
+  }
+  CommandCall call(*this, element, *spec);
+  call.input = std::move(input);
+  call.piped = piped;
+  call.discard_errors = drop_errors;
+  auto bound = call.bind();
+  if (!bound.ok()) {
+    return bound.stop();
+  }
+  auto ran = spec->cmdlet(call);
+  if (!ran.ok()) {
+    return ran.stop();
+  }
+  if (drop_output) {
+    return Values{};
+  }
+  return std::move(call.output);
+}
+
+ScriptOutcome run_script(winsim::Machine& machine, std::string_view script,
+                         const HostServices& host) {
+  auto parsed = parse_script(script);
+  if (!parsed.ok()) {
+    ScriptOutcome outcome;
+    outcome.err = parsed.error();
+    outcome.exit_code = 1;
+    outcome.parsed = false;
+    return outcome;
+  }
+  Interpreter interpreter(machine, host, script);
+  return interpreter.run(*parsed.value());
+}
+
+}  // namespace winsim::pwsh

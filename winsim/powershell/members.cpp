@@ -1,0 +1,360 @@
+#include "members.h"
+
+#include <cmath>
+#include <limits>
+
+#include "interpreter.h"
+#include "operators.h"
+#include "scanner.h"
+#include "winsim/machine/machine.h"
+
+namespace winsim::pwsh {
+
+namespace {
+
+constexpr const char* kIdentityType = "System.Security.Principal.WindowsIdentity";
+constexpr const char* kPrincipalType = "System.Security.Principal.WindowsPrincipal";
+constexpr const char* kRoleType = "System.Security.Principal.WindowsBuiltInRole";
+
+// "math", "System.Math" and "Math" name one type: PowerShell tries the System namespace too.
+std::string canonical_type(const std::string& written) {
+  std::string lower = to_lower(written);
+  if (lower.starts_with("system.")) {
+    lower.erase(0, 7);
+  }
+  if (lower == "math") {
+    return "System.Math";
+  }
+  if (lower == "security.principal.windowsidentity") {
+    return kIdentityType;
+  }
+  if (lower == "security.principal.windowsprincipal") {
+    return kPrincipalType;
+  }
+  if (lower == "security.principal.windowsbuiltinrole") {
+    return kRoleType;
+  }
+  if (lower == "int" || lower == "int32") {
+    return "System.Int32";
+  }
+  if (lower == "long" || lower == "int64") {
+    return "System.Int64";
+  }
+  if (lower == "uint32") {
+    return "System.UInt32";
+  }
+  if (lower == "double") {
+    return "System.Double";
+  }
+  if (lower == "string") {
+    return "System.String";
+  }
+  if (lower == "bool" || lower == "boolean") {
+    return "System.Boolean";
+  }
+  if (lower == "array" || lower == "object[]") {
+    return "System.Object[]";
+  }
+  return {};
+}
+
+Stop type_not_found(const std::string& type, const Position& at) {
+  return runtime_error(at, "Unable to find type [" + type + "].", "TypeNotFound",
+                       "InvalidOperation", "RuntimeException", type);
+}
+
+Stop no_method(const std::string& type, const std::string& name, const Position& at) {
+  return runtime_error(at,
+                       "Method invocation failed because [" + type +
+                           "] does not contain a method named '" + name + "'.",
+                       "MethodNotFound", "InvalidOperation", "RuntimeException");
+}
+
+Stop bad_argument_count(const std::string& name, std::size_t count, const Position& at) {
+  return runtime_error(at,
+                       "Cannot find an overload for \"" + name + "\" and the argument count: \"" +
+                           std::to_string(count) + "\".",
+                       "MethodCountCouldNotFindBest", "NotSpecified", "MethodException");
+}
+
+// Math.Round rounds halves to even (MidpointRounding.ToEven), unlike the page's rounding.
+Flow<Value> math_round(const Values& arguments, const Position& at) {
+  if (arguments.empty() || arguments.size() > 2) {
+    return bad_argument_count("Round", arguments.size(), at);
+  }
+  auto number = to_double(arguments[0]);
+  if (!number) {
+    return runtime_error(at,
+                         "Cannot convert argument \"d\", with value: \"" + to_text(arguments[0]) +
+                             "\", for \"Round\" to type \"System.Double\".",
+                         "MethodArgumentConversionInvalidCastArgument", "NotSpecified",
+                         "MethodException");
+  }
+  if (arguments.size() == 1) {
+    return Value(std::nearbyint(*number));
+  }
+  const auto digits = to_integer(arguments[1]).value_or(0);
+  if (digits < 0 || digits > 15) {
+    return runtime_error(at,
+                         "Exception calling \"Round\" with \"2\" argument(s): \"Rounding digits "
+                         "must be between 0 and 15, inclusive.",
+                         "ArgumentOutOfRangeException", "NotSpecified",
+                         "MethodInvocationException");
+  }
+  const double scale = std::pow(10.0, static_cast<double>(digits));
+  return Value(std::nearbyint(*number * scale) / scale);
+}
+
+Flow<Value> math_call(const std::string& name, const Values& arguments, const Position& at) {
+  const std::string lower = to_lower(name);
+  if (lower == "round") {
+    return math_round(arguments, at);
+  }
+  auto number_at = [&](std::size_t i) { return to_double(arguments[i]).value_or(0.0); };
+  if ((lower == "floor" || lower == "ceiling" || lower == "abs" || lower == "truncate") &&
+      arguments.size() == 1) {
+    const double x = number_at(0);
+    return Value(lower == "floor"     ? std::floor(x)
+                 : lower == "ceiling" ? std::ceil(x)
+                 : lower == "abs"     ? std::fabs(x)
+                                      : std::trunc(x));
+  }
+  if ((lower == "max" || lower == "min") && arguments.size() == 2) {
+    const double x = number_at(0);
+    const double y = number_at(1);
+    const Value& chosen = (lower == "max") == (x >= y) ? arguments[0] : arguments[1];
+    return chosen;
+  }
+  return no_method("System.Math", name, at);
+}
+
+Value windows_identity(Interpreter& interpreter) {
+  auto identity = make_object(kIdentityType, kIdentityType);
+  identity->set("Name", Value("DESKTOP-ZYNE\\" + interpreter.machine().session.user_name));
+  identity->set("AuthenticationType", Value("NTLM"));
+  identity->set("IsAuthenticated", Value(true));
+  return Value(identity);
+}
+
+Flow<Value> string_method(const std::string& text, const std::string& name, const Values& arguments,
+                          const Position& at) {
+  const std::string lower = to_lower(name);
+  auto argument = [&](std::size_t i) { return to_text(arguments[i]); };
+  if (lower == "tostring" && arguments.empty()) {
+    return Value(text);
+  }
+  if ((lower == "trim" || lower == "trimstart" || lower == "trimend") && arguments.empty()) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    if (lower != "trimend") {
+      while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) {
+        ++begin;
+      }
+    }
+    if (lower != "trimstart") {
+      while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
+        --end;
+      }
+    }
+    return Value(text.substr(begin, end - begin));
+  }
+  if ((lower == "tolower" || lower == "tolowerinvariant") && arguments.empty()) {
+    return Value(to_lower(text));
+  }
+  if ((lower == "toupper" || lower == "toupperinvariant") && arguments.empty()) {
+    std::string upper = text;
+    for (char& c : upper) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return Value(upper);
+  }
+  if (lower == "contains" && arguments.size() == 1) {
+    return Value(text.find(argument(0)) != std::string::npos);
+  }
+  if (lower == "startswith" && arguments.size() == 1) {
+    return Value(text.starts_with(argument(0)));
+  }
+  if (lower == "endswith" && arguments.size() == 1) {
+    return Value(text.ends_with(argument(0)));
+  }
+  if (lower == "replace" && arguments.size() == 2) {
+    const std::string from = argument(0);
+    const std::string to = argument(1);
+    if (from.empty()) {
+      return runtime_error(at,
+                           "Exception calling \"Replace\" with \"2\" argument(s): \"String "
+                           "cannot be of zero length.",
+                           "ArgumentException", "NotSpecified", "MethodInvocationException");
+    }
+    std::string result;
+    std::size_t start = 0;
+    for (std::size_t found = text.find(from); found != std::string::npos;
+         found = text.find(from, start)) {
+      result += text.substr(start, found - start) + to;
+      start = found + from.size();
+    }
+    return Value(result + text.substr(start));
+  }
+  return no_method("System.String", name, at);
+}
+
+}  // namespace
+
+Value member_of(const Value& target, const std::string& name) {
+  if (target.is_null()) {
+    return {};
+  }
+  if (target.is_array()) {
+    if (equals_ignore_case(name, "Count") || equals_ignore_case(name, "Length")) {
+      return Value(static_cast<std::int64_t>(target.items().size()));
+    }
+    Values members;
+    for (const auto& item : target.items()) {
+      for (auto& value : enumerate(member_of(item, name))) {
+        members.push_back(std::move(value));
+      }
+    }
+    return collapse(std::move(members));
+  }
+  if (target.is_string() && equals_ignore_case(name, "Length")) {
+    return Value(static_cast<std::int64_t>(target.as_string().size()));
+  }
+  if (target.is_object()) {
+    if (const Value* value = target.object().find(name)) {
+      return *value;
+    }
+    return {};
+  }
+  if (equals_ignore_case(name, "Count")) {
+    return Value(1);
+  }
+  return {};
+}
+
+Flow<Value> call_method(Interpreter& interpreter, const Value& target, const std::string& name,
+                        const Values& arguments, const Position& at) {
+  if (target.is_null()) {
+    return runtime_error(at, "You cannot call a method on a null-valued expression.",
+                         "InvokeMethodOnNull", "InvalidOperation", "RuntimeException");
+  }
+  if (target.is_string()) {
+    return string_method(target.as_string(), name, arguments, at);
+  }
+  if (equals_ignore_case(name, "ToString") && arguments.empty()) {
+    return Value(to_text(target));
+  }
+  if (target.is_object() && target.object().type_name == kPrincipalType &&
+      equals_ignore_case(name, "IsInRole")) {
+    if (arguments.size() != 1) {
+      return bad_argument_count(name, arguments.size(), at);
+    }
+    const std::string role = to_lower(to_text(arguments[0]));
+    const bool administrators =
+        role == "administrator" || role == "builtin\\administrators" || role == "544";
+    return Value(administrators && interpreter.elevated());
+  }
+  return no_method(dotnet_type_name(target), name, at);
+}
+
+Flow<Value> type_literal(const std::string& type, const Position& at) {
+  const std::string canonical = canonical_type(type);
+  if (canonical.empty()) {
+    return type_not_found(type, at);
+  }
+  return Value(TypeRef{canonical});
+}
+
+Flow<Value> static_member(Interpreter& interpreter, const std::string& type,
+                          const std::string& name, const Position& at) {
+  (void)interpreter;
+  const std::string canonical = canonical_type(type);
+  if (canonical.empty()) {
+    return type_not_found(type, at);
+  }
+  if (canonical == kRoleType) {
+    for (const char* role : {"Administrator", "User", "Guest", "PowerUser", "AccountOperator",
+                             "SystemOperator", "PrintOperator", "BackupOperator", "Replicator"}) {
+      if (equals_ignore_case(name, role)) {
+        return Value(make_object(kRoleType, role));
+      }
+    }
+  }
+  if (canonical == "System.Math" &&
+      (equals_ignore_case(name, "PI") || equals_ignore_case(name, "E"))) {
+    return Value(equals_ignore_case(name, "PI") ? 3.14159265358979323846 : 2.71828182845904523536);
+  }
+  return Value();
+}
+
+Flow<Value> static_call(Interpreter& interpreter, const std::string& type, const std::string& name,
+                        const Values& arguments, const Position& at) {
+  const std::string canonical = canonical_type(type);
+  if (canonical.empty()) {
+    return type_not_found(type, at);
+  }
+  if (canonical == "System.Math") {
+    return math_call(name, arguments, at);
+  }
+  if (canonical == kIdentityType && equals_ignore_case(name, "GetCurrent") && arguments.empty()) {
+    return windows_identity(interpreter);
+  }
+  return no_method(canonical, name, at);
+}
+
+Flow<Value> cast_to(Interpreter& interpreter, const std::string& type, const Value& operand,
+                    const Position& at) {
+  (void)interpreter;
+  const std::string canonical = canonical_type(type);
+  if (canonical.empty()) {
+    return type_not_found(type, at);
+  }
+  auto invalid = [&]() {
+    return runtime_error(at,
+                         "Cannot convert the \"" + to_text(operand) + "\" value of type \"" +
+                             dotnet_type_name(operand) + "\" to type \"" + canonical + "\".",
+                         "ConvertToFinalInvalidCastException", "InvalidArgument",
+                         "RuntimeException");
+  };
+  if (canonical == kPrincipalType) {
+    if (operand.is_object() && operand.object().type_name == kIdentityType) {
+      auto principal = make_object(kPrincipalType, kPrincipalType);
+      principal->set("Identity", operand);
+      return Value(principal);
+    }
+    return invalid();
+  }
+  if (canonical == "System.String") {
+    return Value(to_text(operand));
+  }
+  if (canonical == "System.Boolean") {
+    return Value(truthy(operand));
+  }
+  if (canonical == "System.Object[]") {
+    return Value::array(enumerate(operand));
+  }
+  if (canonical == "System.Double") {
+    auto number = to_double(operand);
+    if (!number) {
+      return invalid();
+    }
+    return Value(*number);
+  }
+  if (canonical == "System.Int32" || canonical == "System.Int64" || canonical == "System.UInt32") {
+    auto number = to_integer(operand);
+    if (!number) {
+      return invalid();
+    }
+    const bool fits =
+        canonical == "System.Int64" ||
+        (canonical == "System.Int32" && *number >= std::numeric_limits<std::int32_t>::min() &&
+         *number <= std::numeric_limits<std::int32_t>::max()) ||
+        (canonical == "System.UInt32" && *number >= 0 && *number <= 0xFFFFFFFFll);
+    if (!fits) {
+      return invalid();
+    }
+    return Value(*number);
+  }
+  return invalid();
+}
+
+}  // namespace winsim::pwsh

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "ast.h"
+#include "platform/result.h"
+
+namespace winsim::pwsh {
+
+// Parses a whole script before anything runs, so that a syntax error changes nothing. The
+// error text is PowerShell's parser message with its "At line:N char:M" context.
+zyne::Result<std::shared_ptr<const Block>> parse_script(std::string_view source);
+
+}  // namespace winsim::pwsh

@@ -1,0 +1,522 @@
+// Cmdlets of the Windows modules the scripts call: network adapters and DNS, processes, app
+// packages, the memory manager, the recycle bin and Delivery Optimization cache, System
+// Restore, CIM and Start-Process with its elevation prompt.
+#include <cstdint>
+
+#include "commands.h"
+#include "interpreter.h"
+#include "providers.h"
+#include "scanner.h"
+#include "winsim/machine/machine.h"
+#include "winsim/machine/text.h"
+
+namespace winsim::pwsh {
+
+namespace {
+
+Flow<void> access_denied(CommandCall& call, const std::string& target = {}) {
+  return call.error("Access is denied. (Exception from HRESULT: 0x80070005 (E_ACCESSDENIED))",
+                    "PermissionDenied", "UnauthorizedAccessException",
+                    "System.UnauthorizedAccessException", target);
+}
+
+// ---- network ----
+
+Value adapter_object(const winsim::NetAdapter& adapter) {
+  auto object =
+      make_object("Microsoft.Management.Infrastructure.CimInstance#MSFT_NetAdapter", adapter.name);
+  object->set("Name", Value(adapter.name));
+  object->set("InterfaceDescription", Value(adapter.description));
+  object->set("ifIndex", Value(static_cast<std::int64_t>(adapter.if_index)));
+  object->set("Status", Value(adapter.status));
+  object->set("MacAddress", Value(adapter.mac_address));
+  object->set("LinkSpeed", Value(adapter.link_speed));
+  object->set("InterfaceGuid", Value(adapter.interface_guid));
+  return Value(object);
+}
+
+Flow<void> get_net_adapter(CommandCall& call) {
+  const auto names = call.texts("Name");
+  bool any = false;
+  for (const auto& adapter : call.machine().network.adapters) {
+    const bool wanted = names.empty() || std::any_of(names.begin(), names.end(), [&](auto& n) {
+                          return winsim::wildcard_match(n, adapter.name);
+                        });
+    if (wanted) {
+      call.emit(adapter_object(adapter));
+      any = true;
+    }
+  }
+  if (!any && !names.empty() && !winsim::has_wildcards(names.front())) {
+    return call.error("No MSFT_NetAdapter objects found with property 'Name' equal to '" +
+                          names.front() + "'.  Verify the value of the property and retry.",
+                      "ObjectNotFound", "CimJobException", "CmdletizationQuery_NotFound_Name",
+                      names.front());
+  }
+  return {};
+}
+
+bool is_ip_address(const std::string& text) {
+  if (text.find(':') != std::string::npos) {
+    return text.find_first_not_of("0123456789abcdefABCDEF:") == std::string::npos;
+  }
+  int parts = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = text.find('.', start);
+    const std::string part = text.substr(start, dot == std::string::npos ? dot : dot - start);
+    if (part.empty() || part.size() > 3 ||
+        part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255) {
+      return false;
+    }
+    ++parts;
+    if (dot == std::string::npos) {
+      break;
+    }
+    start = dot + 1;
+  }
+  return parts == 4;
+}
+
+Flow<void> set_dns_client_server_address(CommandCall& call) {
+  const Value* alias = call.get("InterfaceAlias");
+  if (alias == nullptr || alias->is_null() || to_text(*alias).empty()) {
+    if (alias == nullptr) {
+      return call.terminating(
+          "Cannot process command because of one or more missing mandatory "
+          "parameters: InterfaceAlias.",
+          "InvalidArgument", "ParameterBindingException", "MissingMandatoryParameter");
+    }
+    return call.terminating(
+        "Cannot validate argument on parameter 'InterfaceAlias'. The argument "
+        "is null, empty, or an element of the argument collection contains a "
+        "null value. Supply a collection that does not contain any null "
+        "values and then try the command again.",
+        "InvalidData", "ParameterBindingValidationException", "ParameterArgumentValidationError");
+  }
+  const bool reset = call.flag("ResetServerAddresses");
+  const auto servers = call.texts("ServerAddresses");
+  if (reset == !servers.empty()) {
+    return call.terminating(
+        "Parameter set cannot be resolved using the specified named "
+        "parameters.",
+        "InvalidArgument", "ParameterBindingException", "AmbiguousParameterSet");
+  }
+  for (const auto& server : servers) {
+    if (!is_ip_address(server)) {
+      return call.error("The address " + server + " is not a valid IP address.", "InvalidArgument",
+                        "CimException", "Windows System Error 87", server);
+    }
+  }
+  if (!call.interpreter().elevated()) {
+    return access_denied(call, to_text(*alias));
+  }
+  for (const auto& name : enumerate(*alias)) {
+    winsim::NetAdapter* adapter = call.machine().network.find_adapter(to_text(name));
+    if (adapter == nullptr) {
+      auto flow = call.error(
+          "No MSFT_DNSClientServerAddress objects found with property 'InterfaceAlias' equal to '" +
+              to_text(name) + "'.  Verify the value of the property and retry.",
+          "ObjectNotFound", "CimJobException", "CmdletizationQuery_NotFound_InterfaceAlias",
+          to_text(name));
+      if (!flow.ok()) {
+        return flow;
+      }
+      continue;
+    }
+    adapter->static_dns = reset ? std::vector<std::string>{} : servers;
+  }
+  return {};
+}
+
+// ---- processes ----
+
+Flow<void> stop_process(CommandCall& call) {
+  for (const auto& name : call.texts("Name")) {
+    if (call.machine().processes.stop_by_name(name) == 0 && !winsim::has_wildcards(name)) {
+      auto flow = call.error("Cannot find a process with the name \"" + name +
+                                 "\". Verify the process name and call the cmdlet again.",
+                             "ObjectNotFound", "ProcessCommandException",
+                             "NoProcessFoundForGivenName", name);
+      if (!flow.ok()) {
+        return flow;
+      }
+    }
+  }
+  return {};
+}
+
+// ---- app packages ----
+
+Value package_object(const winsim::AppPackage& package) {
+  auto object = make_object("Microsoft.Windows.Appx.PackageManager.Commands.AppxPackage",
+                            package.package_full_name());
+  object->set("Name", Value(package.name));
+  object->set("Publisher", Value(package.publisher));
+  object->set("Architecture", Value(package.architecture));
+  object->set("ResourceId", Value(""));
+  object->set("Version", Value(package.version));
+  object->set("PackageFullName", Value(package.package_full_name()));
+  object->set("InstallLocation", Value(package.install_location));
+  object->set("IsFramework", Value(false));
+  object->set("PackageFamilyName", Value(package.package_family_name()));
+  object->set("PublisherId", Value(package.publisher_id));
+  object->set("NonRemovable", Value(false));
+  return Value(object);
+}
+
+Flow<void> get_appx_package(CommandCall& call) {
+  const bool all_users = call.flag("AllUsers");
+  if (all_users && !call.interpreter().elevated()) {
+    return access_denied(call);
+  }
+  const auto names = call.texts("Name");
+  for (const auto* package : call.machine().packages.list(all_users)) {
+    const bool wanted = names.empty() || std::any_of(names.begin(), names.end(), [&](auto& n) {
+                          return winsim::wildcard_match(n, package->name);
+                        });
+    if (wanted) {
+      call.emit(package_object(*package));
+    }
+  }
+  return {};
+}
+
+Value member_of_full_name(const Value& package) {
+  if (const Value* name = package.object().find("PackageFullName")) {
+    return *name;
+  }
+  return Value(to_text(package));
+}
+
+Flow<void> remove_appx_package(CommandCall& call) {
+  Values packages;
+  if (const Value* given = call.get("Package")) {
+    packages = enumerate(*given);
+  } else if (call.piped) {
+    packages = call.input;
+  } else {
+    return call.terminating(
+        "Cannot process command because of one or more missing mandatory "
+        "parameters: Package.",
+        "InvalidArgument", "ParameterBindingException", "MissingMandatoryParameter");
+  }
+  for (const auto& package : packages) {
+    const Value full_name = package.is_object() ? member_of_full_name(package) : package;
+    auto removed = call.machine().packages.remove_for_current_user(to_text(full_name));
+    if (!removed.ok()) {
+      auto flow = call.error(removed.error(), "WriteError", "IOException", "RemovePackageFailed",
+                             to_text(full_name));
+      if (!flow.ok()) {
+        return flow;
+      }
+    }
+  }
+  return {};
+}
+
+Flow<void> add_appx_package(CommandCall& call) {
+  if (!call.flag("Register")) {
+    return call.terminating(
+        "Only Add-AppxPackage -Register <manifest> is supported by this "
+        "PowerShell.",
+        "NotImplemented", "PSNotSupportedException", "NotSupported");
+  }
+  const auto path = call.text("Path");
+  if (!path) {
+    return call.terminating(
+        "Cannot process command because of one or more missing mandatory "
+        "parameters: Path.",
+        "InvalidArgument", "ParameterBindingException", "MissingMandatoryParameter");
+  }
+  auto registered = call.machine().packages.register_manifest(*path);
+  if (!registered.ok()) {
+    return call.error(registered.error(), "WriteError", "IOException", "DeploymentError", *path);
+  }
+  return {};
+}
+
+// ---- memory manager ----
+
+Flow<void> set_mm_agent(CommandCall& call, bool enable) {
+  if (!call.interpreter().elevated()) {
+    return access_denied(call);
+  }
+  auto& memory = call.machine().memory;
+  bool any = false;
+  if (call.flag("MemoryCompression")) {
+    memory.memory_compression = enable;
+    any = true;
+  }
+  if (call.flag("PageCombining")) {
+    memory.page_combining = enable;
+    any = true;
+  }
+  if (call.flag("ApplicationPreLaunch")) {
+    memory.application_prelaunch = enable;
+    any = true;
+  }
+  if (!any) {
+    return call.terminating(
+        "Parameter set cannot be resolved using the specified named "
+        "parameters.",
+        "InvalidArgument", "ParameterBindingException", "AmbiguousParameterSet");
+  }
+  return {};
+}
+
+Flow<void> disable_mm_agent(CommandCall& call) {
+  return set_mm_agent(call, false);
+}
+Flow<void> enable_mm_agent(CommandCall& call) {
+  return set_mm_agent(call, true);
+}
+
+// ---- caches ----
+
+Flow<void> clear_recycle_bin(CommandCall& call) {
+  if (!call.flag("Force")) {
+    return refuse_prompt(call, std::string(winsim::kRecycleBinFolder));
+  }
+  auto cleared = call.machine().files.clear_recycle_bin();
+  if (!cleared.ok()) {
+    return call.error(cleared.error(), "WriteError", "IOException", "FailedToClearRecycleBin");
+  }
+  return {};
+}
+
+Flow<void> delete_delivery_optimization_cache(CommandCall& call) {
+  if (!call.interpreter().elevated()) {
+    return access_denied(call);
+  }
+  if (!call.flag("Force")) {
+    return refuse_prompt(call, std::string(winsim::kDeliveryOptimizationCache));
+  }
+  auto cleared = call.machine().files.clear_delivery_optimization_cache();
+  if (!cleared.ok()) {
+    return call.error(cleared.error(), "WriteError", "IOException", "DeleteCacheFailed");
+  }
+  return {};
+}
+
+// ---- System Restore ----
+
+Flow<void> enable_computer_restore(CommandCall& call) {
+  if (!call.interpreter().elevated()) {
+    return access_denied(call);
+  }
+  for (const auto& drive : call.texts("Drive")) {
+    auto enabled = call.machine().restore.enable(drive);
+    if (!enabled.ok()) {
+      auto flow = call.error(enabled.error(), "InvalidArgument", "ArgumentException",
+                             "InvalidDrive", drive);
+      if (!flow.ok()) {
+        return flow;
+      }
+    }
+  }
+  return {};
+}
+
+constexpr std::int64_t kDefaultRestoreFrequencyMinutes = 1440;
+
+Flow<void> checkpoint_computer(CommandCall& call) {
+  if (!call.interpreter().elevated()) {
+    return access_denied(call);
+  }
+  const auto description = call.text("Description");
+  if (!description) {
+    return call.terminating(
+        "Cannot process command because of one or more missing mandatory "
+        "parameters: Description.",
+        "InvalidArgument", "ParameterBindingException", "MissingMandatoryParameter");
+  }
+  const std::string type = call.text("RestorePointType").value_or("APPLICATION_INSTALL");
+  if (!winsim::is_restore_point_type(type)) {
+    return call.terminating(
+        "Cannot bind parameter 'RestorePointType'. Cannot convert value \"" + type +
+            "\" to type \"Microsoft.PowerShell.Commands.RestorePointType\".",
+        "InvalidArgument", "ParameterBindingException", "CannotConvertArgumentNoMessage");
+  }
+  auto& machine = call.machine();
+  const std::int64_t now = call.interpreter().host().now_unix();
+  std::int64_t frequency = kDefaultRestoreFrequencyMinutes;
+  auto key = winsim::parse_ps_registry_path(
+      "HKLM:\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\SystemRestore");
+  if (key.ok()) {
+    auto value = machine.registry.get_value(key.value(), "SystemRestorePointCreationFrequency");
+    if (value && value->type == winsim::ValueType::Dword) {
+      frequency = static_cast<std::int64_t>(value->number);
+    }
+  }
+  if (machine.restore.protection_enabled("C:")) {
+    const auto since = machine.restore.minutes_since_last_point(now);
+    if (since && *since < frequency) {
+      call.interpreter().write_host(
+          "WARNING: A new system restore point cannot be created because one has already been "
+          "created within the past " +
+          std::to_string(frequency) +
+          " minutes. The frequency of restore point creation can be changed by creating the "
+          "DWORD value 'SystemRestorePointCreationFrequency' under the registry key "
+          "'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\SystemRestore'. The value of "
+          "this registry key indicates the necessary time interval (in minutes) between two "
+          "restore point creation. The default value is 1440 minutes (24 hours).");
+      return {};
+    }
+  }
+  auto point = machine.restore.create_point(*description, type, now);
+  if (!point.ok()) {
+    return call.error(point.error(), "NotSpecified", "ArgumentException",
+                      "System.ArgumentException");
+  }
+  return {};
+}
+
+// ---- CIM ----
+
+Flow<void> get_cim_instance(CommandCall& call) {
+  const std::string class_name = call.text("ClassName").value_or("");
+  if (!equals_ignore_case(class_name, "Win32_VideoController")) {
+    return call.error("Invalid class ", "MetadataError", "CimException", "HRESULT 0x80041010",
+                      class_name);
+  }
+  int index = 0;
+  for (const auto& name : call.machine().hardware.video_controllers) {
+    auto object = make_object(
+        "Microsoft.Management.Infrastructure.CimInstance#root/cimv2/"
+        "Win32_VideoController",
+        "Win32_VideoController (DeviceID = \"VideoController" + std::to_string(++index) + "\")");
+    object->set("Name", Value(name));
+    object->set("Caption", Value(name));
+    object->set("Description", Value(name));
+    object->set("DeviceID", Value("VideoController" + std::to_string(index)));
+    object->set("Status", Value("OK"));
+    call.emit(Value(object));
+  }
+  return {};
+}
+
+// ---- Start-Process ----
+
+Flow<void> start_process(CommandCall& call) {
+  const auto path = call.text("FilePath");
+  if (!path) {
+    return call.terminating(
+        "Cannot process command because of one or more missing mandatory "
+        "parameters: FilePath.",
+        "InvalidArgument", "ParameterBindingException", "MissingMandatoryParameter");
+  }
+  if (call.has("ArgumentList")) {
+    return call.terminating("Start-Process -ArgumentList is not supported by this PowerShell.",
+                            "NotImplemented", "PSNotSupportedException", "NotSupported");
+  }
+  const std::string verb = call.text("Verb").value_or("");
+  const bool run_as = equals_ignore_case(verb, "RunAs");
+  if (!verb.empty() && !run_as && !equals_ignore_case(verb, "Open")) {
+    return call.terminating(
+        "This command cannot be run completely because the system cannot "
+        "find all the information required.",
+        "InvalidOperation", "InvalidOperationException", "InvalidOperationException");
+  }
+  auto& session = call.machine().session;
+  bool elevated = call.interpreter().elevated();
+  // An elevated caller gets an elevated child without a prompt; otherwise the prompt decides.
+  if (run_as && !elevated) {
+    if (session.prompt == winsim::PromptAnswer::Decline) {
+      return call.terminating(
+          "This command cannot be run due to the error: The operation was canceled by the user.",
+          "InvalidOperation", "InvalidOperationException", "InvalidOperationException");
+    }
+    elevated = true;
+  }
+  if (!call.interpreter().host().start_process) {
+    return call.terminating(
+        "This command cannot be run due to the error: The system cannot "
+        "find the file specified.",
+        "InvalidOperation", "InvalidOperationException", "InvalidOperationException");
+  }
+  auto started = call.interpreter().host().start_process(*path, elevated);
+  if (!started.ok()) {
+    return call.terminating("This command cannot be run due to the error: " + started.error(),
+                            "InvalidOperation", "InvalidOperationException",
+                            "InvalidOperationException");
+  }
+  if (run_as) {
+    session.elevated_launches.push_back(*path);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<CommandSpec> system_cmdlets() {
+  std::vector<CommandSpec> specs;
+  specs.push_back({"Get-NetAdapter",
+                   {},
+                   {{"Name", false, 0, {"ifAlias", "InterfaceAlias"}}},
+                   get_net_adapter,
+                   nullptr});
+  specs.push_back({"Set-DnsClientServerAddress",
+                   {},
+                   {{"InterfaceAlias", false, 0, {"ifAlias"}},
+                    {"ServerAddresses", false, -1, {"Addresses"}},
+                    {"ResetServerAddresses", true, -1, {"ResetAddresses"}}},
+                   set_dns_client_server_address,
+                   nullptr});
+  specs.push_back({"Stop-Process",
+                   {"kill", "spps"},
+                   {{"Name", false, -1, {"ProcessName"}}, {"Force", true, -1, {}}},
+                   stop_process,
+                   nullptr});
+  specs.push_back({"Get-AppxPackage",
+                   {},
+                   {{"Name", false, 0, {}}, {"AllUsers", true, -1, {}}},
+                   get_appx_package,
+                   nullptr});
+  specs.push_back({"Remove-AppxPackage",
+                   {},
+                   {{"Package", false, 0, {}}, {"AllUsers", true, -1, {}}},
+                   remove_appx_package,
+                   nullptr});
+  specs.push_back({"Add-AppxPackage",
+                   {},
+                   {{"Path", false, 0, {}},
+                    {"Register", true, -1, {}},
+                    {"DisableDevelopmentMode", true, -1, {}}},
+                   add_appx_package,
+                   nullptr});
+  const std::vector<ParameterSpec> mm = {{"MemoryCompression", true, -1, {"mc"}},
+                                         {"PageCombining", true, -1, {"pc"}},
+                                         {"ApplicationPreLaunch", true, -1, {"apl"}}};
+  specs.push_back({"Disable-MMAgent", {}, mm, disable_mm_agent, nullptr});
+  specs.push_back({"Enable-MMAgent", {}, mm, enable_mm_agent, nullptr});
+  specs.push_back({"Clear-RecycleBin",
+                   {},
+                   {{"DriveLetter", false, 0, {}}, {"Force", true, -1, {}}},
+                   clear_recycle_bin,
+                   nullptr});
+  specs.push_back({"Delete-DeliveryOptimizationCache",
+                   {},
+                   {{"Force", true, -1, {}}, {"IncludePinnedFiles", true, -1, {}}},
+                   delete_delivery_optimization_cache,
+                   nullptr});
+  specs.push_back(
+      {"Enable-ComputerRestore", {}, {{"Drive", false, 0, {}}}, enable_computer_restore, nullptr});
+  specs.push_back({"Checkpoint-Computer",
+                   {},
+                   {{"Description", false, 0, {}}, {"RestorePointType", false, 1, {}}},
+                   checkpoint_computer,
+                   nullptr});
+  specs.push_back(
+      {"Get-CimInstance", {}, {{"ClassName", false, 0, {"Class"}}}, get_cim_instance, nullptr});
+  specs.push_back({"Start-Process",
+                   {"start", "saps"},
+                   {{"FilePath", false, 0, {"Path"}},
+                    {"ArgumentList", false, 1, {"Args"}},
+                    {"Verb", false, -1, {}}},
+                   start_process,
+                   nullptr});
+  return specs;
+}
+
+}  // namespace winsim::pwsh

@@ -1,0 +1,126 @@
+// netsh.exe: the TCP global parameters and the Teredo state.
+#include "commands.h"
+#include "interpreter.h"
+#include "scanner.h"
+#include "winsim/machine/machine.h"
+
+namespace winsim::pwsh {
+
+namespace {
+
+NativeResult not_found(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (const auto& argument : arguments) {
+    joined += (joined.empty() ? "" : " ") + argument;
+  }
+  NativeResult result;
+  result.out = {"The following command was not found: " + joined + "."};
+  result.exit_code = 1;
+  return result;
+}
+
+NativeResult ok() {
+  NativeResult result;
+  result.out = {"Ok.", ""};
+  return result;
+}
+
+bool word(const std::vector<std::string>& arguments, std::size_t i,
+          std::initializer_list<const char*> spellings) {
+  if (i >= arguments.size()) {
+    return false;
+  }
+  for (const char* spelling : spellings) {
+    if (equals_ignore_case(arguments[i], spelling)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+NativeResult needs_elevation() {
+  NativeResult result;
+  result.out = {"The requested operation requires elevation (Run as administrator).", ""};
+  result.exit_code = 1;
+  return result;
+}
+
+NativeResult set_tcp_global(Interpreter& interpreter, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 5) {
+    return not_found(arguments);
+  }
+  if (!interpreter.elevated()) {
+    return needs_elevation();
+  }
+  for (std::size_t i = 4; i < arguments.size(); ++i) {
+    const auto equals = arguments[i].find('=');
+    if (equals == std::string::npos) {
+      NativeResult result;
+      result.out = {"One or more essential parameters were not entered.",
+                    "Verify the required parameters, and reenter them.", ""};
+      result.exit_code = 1;
+      return result;
+    }
+    auto set = interpreter.machine().network.set_tcp_global(arguments[i].substr(0, equals),
+                                                            arguments[i].substr(equals + 1));
+    if (!set.ok()) {
+      NativeResult result;
+      result.out = {set.error(), ""};
+      result.exit_code = 1;
+      return result;
+    }
+  }
+  return ok();
+}
+
+NativeResult show_tcp_global(Interpreter& interpreter) {
+  NativeResult result;
+  result.out = {"Querying active state...", "", "TCP Global Parameters",
+                "----------------------------------------------"};
+  for (const auto& [name, value] : interpreter.machine().network.tcp_globals) {
+    std::string label = name;
+    label.resize(std::max<std::size_t>(label.size(), 36), ' ');
+    result.out.push_back(label + ": " + value);
+  }
+  result.out.emplace_back("");
+  return result;
+}
+
+NativeResult netsh(Interpreter& interpreter, const std::vector<std::string>& arguments) {
+  const bool interface = word(arguments, 0, {"interface", "int", "interf"});
+  if (interface && word(arguments, 1, {"tcp"}) && word(arguments, 2, {"set"}) &&
+      word(arguments, 3, {"global"})) {
+    return set_tcp_global(interpreter, arguments);
+  }
+  if (interface && word(arguments, 1, {"tcp"}) && word(arguments, 2, {"show"}) &&
+      word(arguments, 3, {"global"}) && arguments.size() == 4) {
+    return show_tcp_global(interpreter);
+  }
+  if (interface && word(arguments, 1, {"teredo"}) && word(arguments, 2, {"set"}) &&
+      word(arguments, 3, {"state"}) && arguments.size() >= 5) {
+    if (!interpreter.elevated()) {
+      return needs_elevation();
+    }
+    std::string state = arguments[4];
+    if (auto equals = state.find('='); equals != std::string::npos) {
+      state = state.substr(equals + 1);  // "type=disabled"
+    }
+    auto set = interpreter.machine().network.set_teredo_state(state);
+    if (!set.ok()) {
+      NativeResult result;
+      result.out = {set.error(), ""};
+      result.exit_code = 1;
+      return result;
+    }
+    return ok();
+  }
+  return not_found(arguments);
+}
+
+}  // namespace
+
+NativeResult run_netsh(Interpreter& interpreter, const std::vector<std::string>& arguments) {
+  return netsh(interpreter, arguments);
+}
+
+}  // namespace winsim::pwsh

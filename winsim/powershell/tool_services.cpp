@@ -1,0 +1,203 @@
+// sc.exe and net.exe: service start types and starting and stopping services.
+#include "commands.h"
+#include "interpreter.h"
+#include "scanner.h"
+#include "winsim/machine/machine.h"
+
+namespace winsim::pwsh {
+
+namespace {
+
+using winsim::ServiceStatus;
+
+std::string sc_error_text(int code) {
+  switch (code) {
+    case 5:
+      return "Access is denied.";
+    case 1056:
+      return "An instance of the service is already running.";
+    case 1058:
+      return "The service cannot be started, either because it is disabled or because it has no "
+             "enabled devices associated with it.";
+    case 1060:
+      return "The specified service does not exist as an installed service.";
+    case 1062:
+      return "The service has not been started.";
+    default:
+      return "The parameter is incorrect.";
+  }
+}
+
+NativeResult sc_failure(const std::string& operation, int code) {
+  NativeResult result;
+  result.out = {"[SC] " + operation + " FAILED " + std::to_string(code) + ":", "",
+                sc_error_text(code), ""};
+  result.exit_code = code;
+  return result;
+}
+
+NativeResult sc_state_block(const std::string& name, int state, const std::string& label) {
+  NativeResult result;
+  result.out = {"",
+                "SERVICE_NAME: " + name,
+                "        TYPE               : 10  WIN32_OWN_PROCESS",
+                "        STATE              : " + std::to_string(state) + "  " + label,
+                "                                (STOPPABLE, NOT_PAUSABLE, ACCEPTS_SHUTDOWN)",
+                "        WIN32_EXIT_CODE    : 0  (0x0)",
+                "        SERVICE_EXIT_CODE  : 0  (0x0)",
+                "        CHECKPOINT         : 0x0",
+                "        WAIT_HINT          : 0x0"};
+  return result;
+}
+
+NativeResult sc_usage() {
+  NativeResult result;
+  result.out = {"DESCRIPTION:",
+                "        SC is a command line program used for communicating with "
+                "the",
+                "        Service Control Manager and services."};
+  result.exit_code = 1639;
+  return result;
+}
+
+NativeResult sc(Interpreter& interpreter, const std::vector<std::string>& arguments) {
+  auto& machine = interpreter.machine();
+  if (arguments.size() < 2) {
+    return sc_usage();
+  }
+  const std::string command = to_lower(arguments[0]);
+  const std::string& name = arguments[1];
+  const winsim::Service* service = winsim::find_service(machine, name);
+  if (command == "query" && arguments.size() == 2) {
+    if (service == nullptr) {
+      return sc_failure("EnumQueryServicesStatus:OpenService", 1060);
+    }
+    const bool running = service->state == winsim::ServiceState::Running;
+    return sc_state_block(service->name, running ? 4 : 1, running ? "RUNNING" : "STOPPED");
+  }
+  if (command != "config" && command != "stop" && command != "start") {
+    return sc_usage();
+  }
+  if (!interpreter.elevated()) {
+    return sc_failure("OpenService", 5);
+  }
+  if (service == nullptr) {
+    return sc_failure("OpenService", 1060);
+  }
+  if (command == "config") {
+    // sc.exe wants "start=" and the type as two arguments.
+    if (arguments.size() != 4 || !equals_ignore_case(arguments[2], "start=")) {
+      return sc_usage();
+    }
+    auto type = winsim::parse_sc_start_type(arguments[3]);
+    if (!type) {
+      return sc_usage();
+    }
+    winsim::set_service_start_type(machine, name, *type);
+    NativeResult result;
+    result.out = {"[SC] ChangeServiceConfig SUCCESS"};
+    return result;
+  }
+  if (arguments.size() != 2) {
+    return sc_usage();
+  }
+  const std::string stored = service->name;
+  if (command == "stop") {
+    const ServiceStatus status = winsim::stop_service(machine, name);
+    if (status != ServiceStatus::Ok) {
+      return sc_failure("ControlService", winsim::win32_error_code(status));
+    }
+    return sc_state_block(stored, 3, "STOP_PENDING");
+  }
+  const ServiceStatus status = winsim::start_service(machine, name);
+  if (status != ServiceStatus::Ok) {
+    return sc_failure("StartService", winsim::win32_error_code(status));
+  }
+  return sc_state_block(stored, 2, "START_PENDING");
+}
+
+NativeResult net_error(std::vector<std::string> lines) {
+  NativeResult result;
+  result.err = std::move(lines);
+  result.exit_code = 2;
+  return result;
+}
+
+NativeResult net(Interpreter& interpreter, const std::vector<std::string>& arguments) {
+  auto& machine = interpreter.machine();
+  if (arguments.size() != 2 ||
+      (!equals_ignore_case(arguments[0], "stop") && !equals_ignore_case(arguments[0], "start"))) {
+    return net_error({"The syntax of this command is:", "", "NET", "    [ START | STOP ]"});
+  }
+  const bool stop = equals_ignore_case(arguments[0], "stop");
+  const winsim::Service* service = winsim::find_service(machine, arguments[1]);
+  if (service == nullptr) {
+    return net_error({"The service name is invalid.", "",
+                      "More help is available by typing NET HELPMSG 2185.", ""});
+  }
+  if (!interpreter.elevated()) {
+    return net_error({"System error 5 has occurred.", "", "Access is denied.", ""});
+  }
+  const std::string display = service->display_name;
+  const ServiceStatus status = stop ? winsim::stop_service(machine, arguments[1])
+                                    : winsim::start_service(machine, arguments[1]);
+  switch (status) {
+    case ServiceStatus::Ok: {
+      NativeResult result;
+      if (stop) {
+        result.out = {"The " + display + " service is stopping.",
+                      "The " + display + " service was stopped successfully.", ""};
+      } else {
+        result.out = {"The " + display + " service is starting.",
+                      "The " + display + " service was started successfully.", ""};
+      }
+      return result;
+    }
+    case ServiceStatus::NotActive:
+      return net_error({"The " + display + " service is not started.", "",
+                        "More help is available by typing NET HELPMSG 3521.", ""});
+    case ServiceStatus::AlreadyRunning:
+      return net_error({"The requested service has already been started.", "",
+                        "More help is available by typing NET HELPMSG 2182.", ""});
+    case ServiceStatus::Disabled:
+      return net_error({"System error 1058 has occurred.", "", sc_error_text(1058), ""});
+    default:
+      return net_error({"The service name is invalid.", ""});
+  }
+}
+
+NativeResult ipconfig(Interpreter& interpreter, const std::vector<std::string>& arguments) {
+  NativeResult result;
+  if (arguments.size() != 1 || !equals_ignore_case(arguments[0].substr(1), "flushdns") ||
+      (arguments[0][0] != '/' && arguments[0][0] != '-')) {
+    result.out = {"", "Error: unrecognized or incomplete command line.", ""};
+    result.exit_code = 1;
+    return result;
+  }
+  if (!interpreter.elevated()) {
+    result.out = {"", "Windows IP Configuration", "",
+                  "The requested operation requires elevation."};
+    result.exit_code = 1;
+    return result;
+  }
+  ++interpreter.machine().network.dns_cache_flushes;
+  result.out = {"", "Windows IP Configuration", "", "Successfully flushed the DNS Resolver Cache."};
+  return result;
+}
+
+}  // namespace
+
+NativeResult run_powercfg(Interpreter& interpreter, const std::vector<std::string>& arguments);
+NativeResult run_netsh(Interpreter& interpreter, const std::vector<std::string>& arguments);
+
+std::vector<CommandSpec> native_tools() {
+  std::vector<CommandSpec> specs;
+  specs.push_back({"powercfg.exe", {"powercfg"}, {}, nullptr, run_powercfg});
+  specs.push_back({"netsh.exe", {"netsh"}, {}, nullptr, run_netsh});
+  specs.push_back({"sc.exe", {}, {}, nullptr, sc});
+  specs.push_back({"net.exe", {"net"}, {}, nullptr, net});
+  specs.push_back({"ipconfig.exe", {"ipconfig"}, {}, nullptr, ipconfig});
+  return specs;
+}
+
+}  // namespace winsim::pwsh
