@@ -86,6 +86,10 @@ TEST_F(HeadlessSessionTest, LinesThatAreNoRequestGetABadRequestAndRunNothing) {
     EXPECT_TRUE(answer[0].starts_with(R"({"id":null,"err":"bad request: parse error at line 1)"))
         << answer[0];
   }
+  // A number too large for a double is refused by the reader too, not thrown past the session.
+  EXPECT_EQ(run(R"({"id":1e400,"cmd":"tweak_status"})"),
+            std::vector<std::string>{
+                R"({"id":null,"err":"bad request: number overflow parsing '1e400'"})"});
   EXPECT_EQ(calls, 0);
 }
 

@@ -103,7 +103,7 @@ std::string raw_id(std::string_view object_text) {
 }
 
 // The parser's message without its "[json.exception.parse_error.101] " tag.
-std::string parse_failure(const json::parse_error& error) {
+std::string parse_failure(const json::exception& error) {
   std::string_view text = error.what();
   const std::size_t tag_end = text.find("] ");
   if (text.starts_with("[json.exception") && tag_end != std::string_view::npos) {
@@ -121,7 +121,7 @@ Result<Request> parse_request_line(std::string_view line) {
   json parsed;
   try {
     parsed = json::parse(line);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // parse_error, or out_of_range for 1e400
     return Error{parse_failure(error)};
   }
   if (!parsed.is_object()) {
