@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -51,12 +52,13 @@ void BM_RunPowershellTrivial(benchmark::State& state) {
 }
 BENCHMARK(BM_RunPowershellTrivial)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Both in turns within one benchmark, so that drift in the machine's load hits both alike; the
-// counter "ratio" is the runner's total time over the bare spawn's.
+// Both in turns within one benchmark, so that drift in the machine's load hits both alike. The
+// counter "ratio" is the median time of the runner over the median time of the bare spawn: medians,
+// because one stall of a busy machine would otherwise swing the figure.
 void BM_RunnerOverheadRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  Clock::duration bare{};
-  Clock::duration runner{};
+  std::vector<double> bare;
+  std::vector<double> runner;
   bool runner_first = false;
   for (auto _ : state) {
     runner_first = !runner_first;
@@ -64,10 +66,15 @@ void BM_RunnerOverheadRatio(benchmark::State& state) {
       const bool is_runner = (turn == 0) == runner_first;
       const auto start = Clock::now();
       is_runner ? run_trivial_script() : bare_spawn_and_wait();
-      (is_runner ? runner : bare) += Clock::now() - start;
+      const std::chrono::duration<double> took = Clock::now() - start;
+      (is_runner ? runner : bare).push_back(took.count());
     }
   }
-  state.counters["ratio"] = static_cast<double>(runner.count()) / static_cast<double>(bare.count());
+  const auto median = [](std::vector<double>& times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+  };
+  state.counters["ratio"] = median(runner) / median(bare);
 }
 BENCHMARK(BM_RunnerOverheadRatio)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
