@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "host/bridge/command_bridge.h"
+#include "host/bridge/command_table.h"
+
+namespace zyne::host {
+namespace {
+
+TEST(ProgramCommands, HoldsTheSevenCommandsWithTheirArgumentsAndThreads) {
+  const std::shared_ptr<const CommandTable> table = program_commands();
+  struct Row {
+    std::string name;
+    std::vector<std::pair<std::string, ArgKind>> args;
+    RunsOn runs_on;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
+  for (const Command& command : table->commands()) {
+    Row row{command.name, {}, command.runs_on};
+    for (const ArgSpec& spec : command.args)
+      row.args.emplace_back(spec.key, spec.kind);
+    rows.push_back(row);
+    EXPECT_TRUE(command.handler) << command.name;
+  }
+  const std::vector<Row> expected = {
+      {"get_system_info", {}, RunsOn::kPool},
+      {"get_live_stats", {}, RunsOn::kPool},
+      {"tweak_status", {{"id", ArgKind::kText}}, RunsOn::kCaller},
+      {"apply_tweak", {{"id", ArgKind::kText}}, RunsOn::kPool},
+      {"revert_tweak", {{"id", ArgKind::kText}}, RunsOn::kPool},
+      {"run_cleanup", {{"ids", ArgKind::kTextList}}, RunsOn::kPool},
+      {"create_restore_point", {}, RunsOn::kPool},
+  };
+  EXPECT_TRUE(rows == expected);
+}
+
+}  // namespace
+}  // namespace zyne::host
