@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <latch>
 #include <string>
@@ -102,6 +103,20 @@ TEST_F(TweakActions, TwoAppliesFinishingTogetherAreBothRecorded) {
   EXPECT_TRUE(ok);
   EXPECT_TRUE(tweak_status("game_mode"));
   EXPECT_TRUE(tweak_status("nagle_off"));
+}
+
+// The commands as the bridge calls them, with the real runner and no PowerShell to be found.
+TEST_F(TweakActions, WithoutPowerShellTheStartFailureComesBackAndNothingIsRecorded) {
+  const std::string old_path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ASSERT_EQ(setenv("PATH", store_file().parent_path().c_str(), 1), 0);
+  const Result<void> applied = apply_tweak("game_mode");
+  const Result<void> reverted = revert_tweak("game_mode");
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_FALSE(applied.ok());
+  EXPECT_EQ(applied.error(), "powershell start fout: program not found");
+  ASSERT_FALSE(reverted.ok());
+  EXPECT_EQ(reverted.error(), "powershell start fout: program not found");
+  EXPECT_FALSE(std::filesystem::exists(store_file()));
 }
 
 TEST_F(TweakActions, StatusReadsTheRecordNotTheTable) {
