@@ -139,13 +139,18 @@ TEST(Folders, OwnExecutableIsThisTestProgram) {
   EXPECT_TRUE(std::filesystem::exists(*self));
 }
 
-TEST(Registry, AnswersNotFoundOnThisOs) {
+TEST(Registry, AnswersNotFoundWithoutASimulatedPc) {
+  const auto empty =
+      std::filesystem::temp_directory_path() / ("zyne-no-winsim-" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  EnvVar root("WINSIM_ROOT", empty.c_str());
   EXPECT_FALSE(registry_string(RegistryHive::kLocalMachine,
                                "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                                "CurrentBuildNumber"));
   EXPECT_FALSE(registry_dword(RegistryHive::kLocalMachine,
                               "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                               "CurrentMajorVersionNumber"));
+  std::filesystem::remove_all(empty);
 }
 
 }  // namespace
