@@ -24,7 +24,8 @@ class [[nodiscard]] Result {
 
   const T& value() const& { return std::get<0>(state_); }
   T& value() & { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
+  // By value, so `for (auto& x : f().value())` never walks a destroyed temporary.
+  T value() && { return std::get<0>(std::move(state_)); }
   const std::string& error() const { return std::get<1>(state_).text; }
 
  private:
