@@ -45,10 +45,11 @@ class Scanner {
           take_string();
           continue;
         }
-        if (peek() == '{' || peek() == '[')
+        if (peek() == '{' || peek() == '[') {
           ++depth;
-        if (peek() == '}' || peek() == ']')
+        } else if (peek() == '}' || peek() == ']') {
           --depth;
+        }
         ++at_;
       } while (depth > 0 && at_ < text_.size());
       return text_.substr(start, at_ - start);
