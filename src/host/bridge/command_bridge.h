@@ -23,8 +23,10 @@ using Reply = std::function<void(Answer)>;
 
 class CommandTable;  // the commands with their argument specs, threads and handlers
 
-// The host's side of the page's named commands. Threads: dispatch() is called from one thread
-// (the window thread, or the headless reader); replies come from that thread or from the pool.
+// The host's side of the page's named commands. Threads: dispatch() is called from the window
+// thread or the headless reader (any thread is safe; the bridge keeps no state between requests);
+// a synchronous command's reply comes on the calling thread before dispatch() returns, the others'
+// on a pool worker. The destructor waits for every command already handed to the pool.
 class CommandBridge {
  public:
   CommandBridge(std::shared_ptr<const CommandTable> table, std::size_t workers);
