@@ -87,21 +87,19 @@ export function toasts(page: Page): Promise<string[]> {
 }
 
 // Waits until a toast matching `text` (exactly, or by pattern) has been shown at some point.
-export async function waitForToast(page: Page, text: string | RegExp): Promise<string> {
-  const matches = (t: string) => (typeof text === 'string' ? t === text : text.test(t));
-  const handle = await page.waitForFunction(
-    ({ source, flags, exact }) => {
-      const list = (window as unknown as { __toasts: string[] }).__toasts;
-      return list.find((t) => (exact !== null ? t === exact : new RegExp(source, flags).test(t)));
-    },
+export async function waitForToast(page: Page, text: string | RegExp): Promise<void> {
+  const pattern =
     typeof text === 'string'
-      ? { source: '', flags: '', exact: text }
-      : { source: text.source, flags: text.flags, exact: null },
+      ? { exact: text, source: '', flags: '' }
+      : { exact: null, source: text.source, flags: text.flags };
+  await page.waitForFunction(
+    ({ exact, source, flags }) =>
+      (window as unknown as { __toasts: string[] }).__toasts.some((t) =>
+        exact !== null ? t === exact : new RegExp(source, flags).test(t),
+      ),
+    pattern,
     { timeout: 30_000, polling: 100 },
   );
-  const found = (await handle.jsonValue()) as string;
-  if (!matches(found)) throw new Error(`unexpected toast ${found}`);
-  return found;
 }
 
 export async function screenshot(page: Page, name: string, tall = false): Promise<void> {

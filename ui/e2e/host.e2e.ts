@@ -1,5 +1,5 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import {
   commands,
   hostCalls,
@@ -19,6 +19,10 @@ let opened: OpenedPage | undefined;
 
 beforeAll(async () => {
   session = await startSession();
+});
+// Whatever a test did, the page must not have thrown or logged an error on the way.
+afterEach(() => {
+  expect(opened?.errors ?? []).toEqual([]);
 });
 afterAll(async () => {
   await opened?.close();
@@ -69,7 +73,6 @@ describe('inside the host', () => {
     const polled = (await commands(page, 'get_live_stats')).length;
     await page.waitForTimeout(3200);
     expect(await commands(page, 'get_live_stats')).toHaveLength(polled);
-    expect(opened?.errors).toEqual([]);
   });
 
   it('ends Optimize now at the first failing tweak', async () => {

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { openPage, screenshot, startSession, textOf, waitForToast, type OpenedPage, type Session } from './harness';
 
 let session: Session;
@@ -6,6 +6,10 @@ let opened: OpenedPage | undefined;
 
 beforeAll(async () => {
   session = await startSession();
+});
+// Whatever a test did, the page must not have thrown or logged an error on the way.
+afterEach(() => {
+  expect(opened?.errors ?? []).toEqual([]);
 });
 afterAll(async () => {
   await opened?.close();
@@ -48,7 +52,6 @@ describe('preview mode', () => {
     await page.getByRole('button', { name: 'RAM', exact: true }).click();
     expect(await page.getByRole('button', { name: 'RAM', exact: true }).getAttribute('aria-pressed')).toBe('true');
     expect(await textOf(page, 'chart-title')).toBe('AMD Ryzen 7 5800X');
-    expect(opened?.errors).toEqual([]);
   });
 
   it('optimizes in one click and the cards follow', async () => {
@@ -94,7 +97,6 @@ describe('preview mode', () => {
     await page.getByRole('link', { name: /Input/ }).click();
     await page.locator('h1', { hasText: 'Input' }).waitFor();
     expect(await switches(page).count()).toBe(5);
-    expect(opened?.errors).toEqual([]);
   });
 
   it('runs cleanup actions one by one and all at once', async () => {
@@ -145,6 +147,5 @@ describe('preview mode', () => {
     expect((await page.locator('main').innerText()).trim()).toBe('');
     await screenshot(page, 'unknown-route');
     await page.getByRole('button', { name: 'Minimize' }).click();
-    expect(opened?.errors).toEqual([]);
   });
 });
