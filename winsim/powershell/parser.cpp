@@ -390,6 +390,10 @@ class Parser {
       while (!Scanner::ends_bare_word(scan_.peek(i))) {
         word += scan_.peek(i++);
       }
+      const auto range = word.find("..");
+      if (range != std::string::npos && Scanner::parse_number(word.substr(0, range))) {
+        return false;  // "1..3": a range expression, which the parser then refuses
+      }
       return !Scanner::parse_number(word).has_value();
     }
     return true;
