@@ -31,6 +31,10 @@ struct ChildOutput {
 // program of that name exists). Every pipe and handle is closed before it returns.
 Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args);
 
+// Makes a write to a pipe whose reader has gone fail with an error instead of ending the process
+// (SIGPIPE here; Windows has no such signal). Children started by run_child still get the default.
+void ignore_broken_pipes();
+
 // --- Folders and identity --------------------------------------------------------------------
 
 // The current user's roaming application-data folder, or nothing when the OS does not give one.

@@ -115,6 +115,16 @@ TEST_F(HeadlessBinaryTest, PassesHandlerAndArgumentErrorsOnWordForWord) {
       std::vector<std::string>{R"({"id":6,"ok":false})"});
 }
 
+TEST_F(HeadlessBinaryTest, AReaderThatGoesAwayDoesNotKillIt) {
+  ScopedEnv slow("FAKE_POWERSHELL_SLEEP_MS", "300");
+  // `true` ends at once, so the answer, written 300 ms later, meets a pipe without a reader.
+  const zyne::Result<zyne::platform::ChildOutput> child = zyne::platform::run_child(
+      "sh", {"-c", "(printf '%s' \"$1\" | \"$0\"; echo \"exit $?\" >&2) | true", ZYNE_HEADLESS,
+             "{\"id\":1,\"cmd\":\"apply_tweak\",\"args\":{\"id\":\"nagle_off\"}}\n"});
+  ASSERT_TRUE(child.ok()) << child.error();
+  EXPECT_EQ(child.value().err, "exit 0\n");
+}
+
 TEST_F(HeadlessBinaryTest, EmptyInputEndsAtOnceWithExitCodeZero) {
   const HeadlessRun run = run_headless("");
   EXPECT_EQ(run.exit_code, 0);

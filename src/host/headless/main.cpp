@@ -1,17 +1,16 @@
 // zyne-headless: the command bridge without a window, one JSON request a line on standard input,
 // one JSON answer a line on standard output. For tests, benchmarks and automation.
 
-#include <signal.h>
-
 #include <cstdio>
 #include <iostream>
 
 #include "host/bridge/command_bridge.h"
 #include "host/headless/headless_session.h"
+#include "platform/platform.h"
 
 int main() {
   // A reader that goes away must not kill running commands halfway: writes then just fail.
-  signal(SIGPIPE, SIG_IGN);
+  zyne::platform::ignore_broken_pipes();
   std::ios::sync_with_stdio(false);
   zyne::host::headless::run_session(
       std::cin,

@@ -24,7 +24,7 @@ class SpawnAttributes {
   SpawnAttributes() {
     posix_spawnattr_init(&attributes_);
     // The child starts with no blocked signals and with SIGPIPE at its default, whatever the
-    // calling thread blocks or the host ignores (zyne-headless ignores SIGPIPE for its own output).
+    // calling thread blocks or the host ignores (zyne-headless ignores broken pipes for its own output).
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes_, &none);

@@ -1,0 +1,9 @@
+#include <signal.h>
+
+#include "platform/platform.h"
+
+namespace zyne::platform {
+
+void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+
+}  // namespace zyne::platform
