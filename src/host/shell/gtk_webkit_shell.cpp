@@ -1,0 +1,410 @@
+// The shell for Linux desktops: GTK 3 with WebKitGTK 4.1.
+//
+// Which page may use the bridge: WebKitGTK's script-message signal does not say which frame or
+// origin sent a message. So no other origin can ever load in the view (every navigation that
+// leaves the app's origin is refused, in any frame, and new windows are refused), the view's
+// address is checked on every message, and every message must carry a secret that only the
+// script injected into the app's main frame knows: a subframe, about:blank or data: document can
+// reach the message channel but not the secret, and its messages are dropped.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "host/shell/page_bridge.h"
+#include "host/shell/page_files.h"
+#include "host/shell/page_route.h"
+#include "host/shell/shell.h"
+#include "host/shell/window_icon.h"
+#include "platform/platform.h"
+
+namespace zyne::host {
+namespace {
+
+// One owner type for every GLib-allocated object of this file; the alias names its release.
+template <auto Release>
+struct Releaser {
+  template <typename T>
+  void operator()(T* object) const {
+    Release(object);
+  }
+};
+template <typename T, auto Release = g_object_unref>
+using Owned = std::unique_ptr<T, Releaser<Release>>;
+
+using OwnedText = Owned<char, g_free>;
+
+std::string owned_path(const char* base, std::string_view leaf) {
+  OwnedText path(g_build_filename(base, std::string(leaf).c_str(), nullptr));
+  return path.get();
+}
+
+// Threads: everything runs on the main (window) thread, except the Reply closures handed to the
+// command sink, which may run on worker threads; they only queue an idle callback, and that
+// callback touches the shell on the window thread after checking that it still exists.
+class GtkWebKitShell final : public Shell {
+ public:
+  GtkWebKitShell(CommandSink commands, const ShellOptions& options)
+      : commands_(std::move(commands)), token_(new_bridge_token()) {
+    create_context(options);
+    create_view(options);
+    create_window();
+    webkit_web_view_load_uri(view_, std::string(kEntryUri).c_str());
+    gtk_widget_show_all(window_);
+    gtk_window_present(GTK_WINDOW(window_));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+
+  ~GtkWebKitShell() override {
+    if (window_ != nullptr) {
+      g_signal_handlers_disconnect_by_data(window_, this);
+      gtk_widget_destroy(window_);
+    }
+  }
+
+  GtkWebKitShell(const GtkWebKitShell&) = delete;
+  GtkWebKitShell& operator=(const GtkWebKitShell&) = delete;
+
+  int run() override {
+    gtk_main();
+    return 0;
+  }
+
+ private:
+  struct PostedAnswer {
+    std::weak_ptr<GtkWebKitShell*> shell;
+    std::uint64_t document;
+    std::uint64_t id;
+    Answer answer;
+  };
+
+  void create_context(const ShellOptions& options) {
+    // A persistent profile of our own under the XDG folders, named by the application id.
+    const std::string data = owned_path(g_get_user_data_dir(), WindowSettings::kApplicationId);
+    const std::string cache = owned_path(g_get_user_cache_dir(), WindowSettings::kApplicationId);
+    data_manager_.reset(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    context_.reset(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+
+    const std::string scheme(kAppScheme);
+    webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), &on_scheme_request, this,
+                                           nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    // The page's module scripts and stylesheet are fetched in CORS mode (Vite marks them
+    // crossorigin); without this WebKit refuses them from a scheme it does not know.
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+    if (options.automation) {
+      webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+      g_signal_connect(context_.get(), "automation-started", G_CALLBACK(&on_automation_started),
+                       this);
+    }
+  }
+
+  void create_view(const ShellOptions& options) {
+    content_.reset(webkit_user_content_manager_new());
+    const std::string channel(kMessageChannel);
+    webkit_user_content_manager_register_script_message_handler(content_.get(), channel.c_str());
+    g_signal_connect(content_.get(), ("script-message-received::" + channel).c_str(),
+                     G_CALLBACK(&on_script_message), this);
+    const std::string source = bridge_script(token_);
+    const std::string origin_pattern = std::string(kAppOrigin) + "/*";
+    const char* const allow[] = {origin_pattern.c_str(), nullptr};
+    Owned<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), script.get());
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
+        "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // Under test the page's console goes to standard output, for the test logs.
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings,
+                                                                options.automation ? TRUE : FALSE);
+
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&on_decide_policy), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&on_load_changed), this);
+    g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(&on_zoom_changed), this);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(&on_button_press), this);
+  }
+
+  void create_window() {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    const std::string name(WindowSettings::kName);
+    gtk_widget_set_name(window_, name.c_str());
+    gtk_window_set_role(window, name.c_str());
+    gtk_window_set_title(window, std::string(WindowSettings::kTitle).c_str());
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_default_size(window, WindowSettings::kWidth, WindowSettings::kHeight);
+    GdkGeometry geometry{};
+    geometry.min_width = WindowSettings::kMinWidth;
+    geometry.min_height = WindowSettings::kMinHeight;
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+
+    const auto pixels = window_icon_rgba();
+    Owned<GBytes, g_bytes_unref> bytes(g_bytes_new(pixels.data(), pixels.size()));
+    Owned<GdkPixbuf> icon(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                    kIconSize, kIconSize, kIconSize * 4));
+    gtk_window_set_icon(window, icon.get());
+
+    // Dropped files land on the window, which takes them and does nothing; the web view is no
+    // drop target, so the page never sees them.
+    gtk_drag_dest_unset(GTK_WIDGET(view_));
+    static const GtkTargetEntry kUriList = {const_cast<char*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(window_, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
+
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
+  }
+
+  // --- Page files ----------------------------------------------------------------------------
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkWebKitShell*>(data);
+    const PageLookup lookup =
+        webkit_uri_scheme_request_get_web_view(request) == self->view_
+            ? lookup_page(embedded_page_files(), webkit_uri_scheme_request_get_uri(request))
+            : PageLookup{};
+    if (lookup.status == PageStatus::kFound) {
+      const PageFile& file = *lookup.file;
+      finish(request, 200, "OK", std::string(file.mime), file.bytes.data(), file.bytes.size());
+      return;
+    }
+    static constexpr std::string_view kNotFound = "not found";
+    static constexpr std::string_view kForbidden = "forbidden";
+    const bool forbidden = lookup.status == PageStatus::kForbidden;
+    const std::string_view body = forbidden ? kForbidden : kNotFound;
+    finish(request, forbidden ? 403 : 404, forbidden ? "Forbidden" : "Not Found", "text/plain",
+           body.data(), body.size());
+  }
+
+  static void finish(WebKitURISchemeRequest* request, unsigned status, const char* reason,
+                     const std::string& mime, const void* bytes, std::size_t size) {
+    // The bytes are static (embedded or literal), so the stream borrows them.
+    Owned<GInputStream> stream(
+        g_memory_input_stream_new_from_data(bytes, static_cast<gssize>(size), nullptr));
+    Owned<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+    webkit_uri_scheme_response_set_status(response.get(), status, reason);
+    webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+  }
+
+  // --- Navigation ----------------------------------------------------------------------------
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      return FALSE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && is_app_uri(uri)) {
+      return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      // Answers still owed to the previous document must not reach the new one.
+      ++static_cast<GtkWebKitShell*>(data)->document_;
+    }
+  }
+
+  static void on_zoom_changed(WebKitWebView* view, GParamSpec*, gpointer) {
+    if (webkit_web_view_get_zoom_level(view) != 1.0) {
+      webkit_web_view_set_zoom_level(view, 1.0);
+    }
+  }
+
+  static gboolean on_button_press(GtkWidget*, GdkEvent* event, gpointer data) {
+    static_cast<GtkWebKitShell*>(data)->last_press_.reset(gdk_event_copy(event));
+    return FALSE;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer data) {
+    static_cast<GtkWebKitShell*>(data)->window_ = nullptr;
+    gtk_main_quit();
+  }
+
+  // --- Automation (tests only) ---------------------------------------------------------------
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                    gpointer data) {
+    Owned<WebKitApplicationInfo, webkit_application_info_unref> info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), "zyne-zazevi");
+    webkit_automation_session_set_application_info(session, info.get());
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&on_automation_view), data);
+  }
+
+  static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) {
+    return static_cast<GtkWebKitShell*>(data)->view_;
+  }
+
+  // --- Bridge --------------------------------------------------------------------------------
+
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer data) {
+    static_cast<GtkWebKitShell*>(data)->receive(webkit_javascript_result_get_js_value(result));
+  }
+
+  void receive(JSCValue* value) {
+    if (window_ == nullptr) {
+      return;
+    }
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (uri == nullptr || !is_app_uri(uri) || !jsc_value_is_string(value)) {
+      return;
+    }
+    OwnedText text(jsc_value_to_string(value));
+    std::optional<PageMessage> message = parse_page_message(text.get(), token_);
+    if (!message) {
+      return;
+    }
+    const std::uint64_t id = message->id;
+    std::visit([&](auto& request) { handle(id, request); }, message->request);
+  }
+
+  void handle(std::uint64_t id, InvokeRequest& request) {
+    Reply reply = [shell = std::weak_ptr<GtkWebKitShell*>(alive_), document = document_,
+                   id](Answer answer) {
+      post_answer(new PostedAnswer{shell, document, id, std::move(answer)});
+    };
+    try {
+      commands_(request.command, request.args, std::move(reply));
+    } catch (const std::exception& error) {
+      deliver(id, Answer{false, nlohmann::json(error.what()).dump()});
+    }
+  }
+
+  void handle(std::uint64_t id, WindowRequest& request) {
+    GtkWindow* window = GTK_WINDOW(window_);
+    switch (request.op) {
+      case WindowOp::kMinimize:
+        gtk_window_iconify(window);
+        break;
+      case WindowOp::kMaximize:
+        gtk_window_maximize(window);
+        break;
+      case WindowOp::kUnmaximize:
+        gtk_window_unmaximize(window);
+        break;
+      case WindowOp::kToggleMaximize:
+        if (gtk_window_is_maximized(window)) {
+          gtk_window_unmaximize(window);
+        } else {
+          gtk_window_maximize(window);
+        }
+        break;
+      case WindowOp::kClose:
+        gtk_window_close(window);
+        return;  // the page is going away with the window
+      case WindowOp::kStartDragging:
+        start_dragging();
+        break;
+    }
+    deliver(id, Answer{true, "null"});
+  }
+
+  void handle(std::uint64_t id, OpenUrlRequest& request) {
+    if (!is_openable_url(request.url)) {
+      deliver(id, Answer{false, nlohmann::json("refused address: " + request.url).dump()});
+      return;
+    }
+    platform::open_url(request.url);
+    deliver(id, Answer{true, "null"});
+  }
+
+  void handle(std::uint64_t id, Error& error) {
+    deliver(id, Answer{false, nlohmann::json(error.text).dump()});
+  }
+
+  void start_dragging() {
+    guint button = 0;
+    double x = 0;
+    double y = 0;
+    if (!last_press_ || gdk_event_get_event_type(last_press_.get()) != GDK_BUTTON_PRESS ||
+        !gdk_event_get_button(last_press_.get(), &button) || button != GDK_BUTTON_PRIMARY ||
+        !gdk_event_get_root_coords(last_press_.get(), &x, &y)) {
+      return;
+    }
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(button), static_cast<gint>(x),
+                               static_cast<gint>(y), gdk_event_get_time(last_press_.get()));
+  }
+
+  // Any thread: hands the answer to the window thread.
+  static void post_answer(PostedAnswer* posted) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* answer = static_cast<PostedAnswer*>(data);
+          if (std::shared_ptr<GtkWebKitShell*> shell = answer->shell.lock()) {
+            if (answer->document == (*shell)->document_) {
+              (*shell)->deliver(answer->id, answer->answer);
+            }
+          }
+          return G_SOURCE_REMOVE;
+        },
+        posted, [](gpointer data) { delete static_cast<PostedAnswer*>(data); });
+  }
+
+  void deliver(std::uint64_t id, const Answer& answer) {
+    if (window_ == nullptr) {
+      return;
+    }
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (uri == nullptr || !is_app_uri(uri)) {
+      return;
+    }
+    const std::string script = answer_script(id, answer);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  CommandSink commands_;
+  const std::string token_;
+  std::shared_ptr<GtkWebKitShell*> alive_ = std::make_shared<GtkWebKitShell*>(this);
+  Owned<WebKitWebsiteDataManager> data_manager_;
+  Owned<WebKitWebContext> context_;
+  Owned<WebKitUserContentManager> content_;
+  WebKitWebView* view_ = nullptr;  // owned by the window
+  GtkWidget* window_ = nullptr;    // owned by GTK's list of toplevels until destroyed
+  Owned<GdkEvent, gdk_event_free> last_press_;
+  std::uint64_t document_ = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Shell>> open_shell(CommandSink commands, const ShellOptions& options) {
+  // Without a DRM render node (virtual machines, Xvfb) WebKit's DMA-BUF renderer never presents
+  // a frame: the window stays on its first paint and requestAnimationFrame never fires. Its
+  // older shared-memory path renders there; a user's own setting wins.
+  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) {
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  }
+  g_set_prgname(std::string(WindowSettings::kApplicationId).c_str());
+  g_set_application_name(std::string(WindowSettings::kTitle).c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return Error{"cannot open a display: is DISPLAY or WAYLAND_DISPLAY set and reachable?"};
+  }
+  return std::unique_ptr<Shell>(std::make_unique<GtkWebKitShell>(std::move(commands), options));
+}
+
+}  // namespace zyne::host

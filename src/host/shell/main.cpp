@@ -1,0 +1,66 @@
+// zyne-zazevi: the desktop program. Checks elevation, relaunches itself through the elevation
+// prompt when needed, otherwise opens the window and runs until it is closed.
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "dedada/powershell_runner.h"
+#include "host/bridge/command_bridge.h"
+#include "host/shell/shell.h"
+#include "host/startup/startup.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kShellFailed = 101;
+
+class ProgramSystem final : public zyne::host::StartupSystem {
+ public:
+  zyne::Result<std::string> run_script(std::string_view script) override {
+    return zyne::dedada::run_powershell(script);
+  }
+
+  std::optional<std::string> own_path() override {
+    std::optional<std::filesystem::path> path = zyne::platform::own_executable_path();
+    if (!path) {
+      return std::nullopt;
+    }
+    return path->string();
+  }
+
+  int run_shell() override {
+    // The command table is attached before the window exists, so the page's first command finds
+    // it. The bridge is never destroyed: closing the window ends the program at once, and
+    // commands still running are cut off rather than waited for (see the exit below).
+    auto bridge = std::make_unique<zyne::host::CommandBridge>(zyne::host::program_commands(),
+                                                              zyne::host::default_worker_count());
+    zyne::host::ShellOptions options;
+    const char* automation = std::getenv("ZYNE_AUTOMATION");
+    options.automation = automation != nullptr && std::string(automation) == "1";
+    auto shell = zyne::host::open_shell(
+        [bridge = bridge.get()](std::string_view command, const nlohmann::json& args,
+                                zyne::host::Reply reply) {
+          bridge->dispatch(command, args, std::move(reply));
+        },
+        options);
+    if (!shell) {
+      std::cerr << "zyne-zazevi: the window cannot start: " << shell.error() << '\n';
+      return kShellFailed;
+    }
+    const int code = shell.value()->run();
+    // Ends the process without joining the bridge's workers: a PowerShell run still going on
+    // finishes by itself and its result is lost.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+};
+
+}  // namespace
+
+int main() {
+  ProgramSystem system;
+  return zyne::host::run_startup(system);
+}

@@ -1,0 +1,210 @@
+#include "host/shell/page_bridge.h"
+
+#include <array>
+#include <random>
+
+namespace zyne::host {
+namespace {
+
+using nlohmann::json;
+
+std::optional<WindowOp> window_op(std::string_view name) {
+  constexpr std::array<std::pair<std::string_view, WindowOp>, 6> kOps = {{
+      {"minimize", WindowOp::kMinimize},
+      {"maximize", WindowOp::kMaximize},
+      {"unmaximize", WindowOp::kUnmaximize},
+      {"toggleMaximize", WindowOp::kToggleMaximize},
+      {"close", WindowOp::kClose},
+      {"startDragging", WindowOp::kStartDragging},
+  }};
+  for (const auto& [op_name, op] : kOps) {
+    if (op_name == name) {
+      return op;
+    }
+  }
+  return std::nullopt;
+}
+
+const std::string* string_member(const json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+// Kept in a raw string so the whole script reads as one piece. It runs before any page script,
+// so it keeps its own references to what it calls: the page cannot swap them out from under it.
+constexpr std::string_view kBridgeScript = R"JS((() => {
+  'use strict';
+  if (window.top !== window) return;
+  const channel = window.webkit && window.webkit.messageHandlers &&
+      window.webkit.messageHandlers.@CHANNEL@;
+  if (!channel) return;
+  const post = channel.postMessage.bind(channel);
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const token = '@TOKEN@';
+  const pending = new Map();
+  let nextId = 1;
+
+  const send = (kind, fields) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    let text;
+    try {
+      text = stringify(Object.assign({}, fields, {t: token, id, kind}));
+    } catch (error) {
+      reject(String(error));
+      return;
+    }
+    pending.set(id, {resolve, reject, kind});
+    post(text);
+  });
+
+  Object.defineProperty(window, '__zyne_answer__', {
+    value: (id, ok, text) => {
+      const entry = pending.get(id);
+      if (!entry) return;
+      pending.delete(id);
+      let value;
+      try {
+        value = parse(text);
+      } catch (error) {
+        entry.reject('malformed answer');
+        return;
+      }
+      if (!ok) entry.reject(typeof value === 'string' ? value : stringify(value));
+      else entry.resolve(entry.kind === 'invoke' ? value : undefined);
+    },
+  });
+
+  const windowOp = (op) => () => send('window', {op});
+  const bridge = Object.freeze({
+    invoke: (cmd, args) => send('invoke', {cmd: String(cmd), args: args === undefined ? {} : args}),
+    window: Object.freeze({
+      minimize: windowOp('minimize'),
+      maximize: windowOp('maximize'),
+      unmaximize: windowOp('unmaximize'),
+      toggleMaximize: windowOp('toggleMaximize'),
+      close: windowOp('close'),
+      startDragging: windowOp('startDragging'),
+    }),
+    openUrl: (url) => send('open_url', {url: String(url)}),
+  });
+  Object.defineProperty(window, '__HOST_BRIDGE__', {value: bridge, enumerable: true});
+
+  const openable = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement);
+    if (!anchor || !anchor.href) return;
+    if (anchor.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    let url;
+    try {
+      url = new URL(anchor.href);
+    } catch (error) {
+      return;
+    }
+    if (!openable.has(url.protocol)) return;
+    event.preventDefault();
+    bridge.openUrl(url.href).catch(() => {});
+  });
+
+  // A native caption moves the window on a press and maximises it on a double click.
+  const inClass = (path, name) =>
+      path.some((node) => node instanceof Element && node.classList.contains(name));
+  window.addEventListener('mousedown', (event) => {
+    if (event.button !== 0) return;
+    const path = event.composedPath();
+    if (!inClass(path, 'titlebar-drag') || inClass(path, 'titlebar-no-drag')) return;
+    const op = event.detail === 2 ? bridge.window.toggleMaximize : bridge.window.startDragging;
+    op().catch(() => {});
+  }, true);
+})();
+)JS";
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}
+
+}  // namespace
+
+std::optional<PageMessage> parse_page_message(std::string_view text, std::string_view token) {
+  const json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) {
+    return std::nullopt;
+  }
+  const std::string* sent_token = string_member(message, "t");
+  if (sent_token == nullptr || *sent_token != token) {
+    return std::nullopt;
+  }
+  const auto id = message.find("id");
+  if (id == message.end() || !id->is_number_unsigned() || id->get<std::uint64_t>() == 0) {
+    return std::nullopt;
+  }
+  PageMessage parsed{id->get<std::uint64_t>(), Error{"malformed request"}};
+  const std::string* kind = string_member(message, "kind");
+  if (kind == nullptr) {
+    return parsed;
+  }
+  if (*kind == "invoke") {
+    const std::string* command = string_member(message, "cmd");
+    if (command != nullptr) {
+      const auto args = message.find("args");
+      parsed.request = InvokeRequest{*command, args == message.end() ? json::object() : *args};
+    }
+  } else if (*kind == "window") {
+    const std::string* op_name = string_member(message, "op");
+    const std::optional<WindowOp> op = op_name ? window_op(*op_name) : std::nullopt;
+    parsed.request = op ? PageMessage::Request{WindowRequest{*op}}
+                        : Error{"unknown window operation: " + (op_name ? *op_name : "")};
+  } else if (*kind == "open_url") {
+    if (const std::string* url = string_member(message, "url")) {
+      parsed.request = OpenUrlRequest{*url};
+    }
+  }
+  return parsed;
+}
+
+bool is_openable_url(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos) {
+    return false;
+  }
+  std::string scheme;
+  for (char c : url.substr(0, colon)) {
+    scheme.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+std::string new_bridge_token() {
+  std::random_device source;
+  std::string token;
+  constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) {
+    std::uint32_t bits = source();
+    for (int j = 0; j < 8; ++j, bits >>= 4) {
+      token.push_back(kHex[bits & 0xF]);
+    }
+  }
+  return token;
+}
+
+std::string bridge_script(std::string_view token) {
+  std::string script(kBridgeScript);
+  replace_all(script, "@CHANNEL@", kMessageChannel);
+  replace_all(script, "@TOKEN@", token);
+  return script;
+}
+
+std::string answer_script(std::uint64_t id, const Answer& answer) {
+  // The answer travels as a JSON string literal and is parsed by the page, so a broken answer
+  // rejects its promise instead of breaking the script.
+  const std::string literal =
+      json(answer.json).dump(-1, ' ', /*ensure_ascii=*/true, json::error_handler_t::replace);
+  return "window.__zyne_answer__&&window.__zyne_answer__(" + std::to_string(id) + "," +
+         (answer.ok ? "true" : "false") + "," + literal + ")";
+}
+
+}  // namespace zyne::host

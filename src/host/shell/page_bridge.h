@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "host/bridge/command_bridge.h"
+#include "platform/result.h"
+
+namespace zyne::host {
+
+// The name of the script message channel between the injected script and the shell.
+inline constexpr std::string_view kMessageChannel = "zyne";
+
+enum class WindowOp { kMinimize, kMaximize, kUnmaximize, kToggleMaximize, kClose, kStartDragging };
+
+struct InvokeRequest {
+  std::string command;
+  nlohmann::json args;  // as the page sent it; an absent member is an empty object
+};
+struct WindowRequest {
+  WindowOp op;
+};
+struct OpenUrlRequest {
+  std::string url;
+};
+
+// One message of the page, with the id its answer must carry. A request that can be answered but
+// not carried out (unknown window operation, bad member) holds the error text to answer with.
+struct PageMessage {
+  using Request = std::variant<InvokeRequest, WindowRequest, OpenUrlRequest, Error>;
+  std::uint64_t id = 0;
+  Request request;
+};
+
+// Reads one message of the injected script. Nothing when it must be dropped unanswered: not JSON,
+// not an object, no positive integer id, or not carrying `token` (so not from our script).
+std::optional<PageMessage> parse_page_message(std::string_view text, std::string_view token);
+
+// True for the schemes the desktop may open for the page: http, https, mailto and tel.
+bool is_openable_url(std::string_view url);
+
+// A fresh secret that only the injected script of this process knows.
+std::string new_bridge_token();
+
+// The script injected into the app's main frame before the page's scripts: __HOST_BRIDGE__, the
+// external-link handling and the drag region.
+std::string bridge_script(std::string_view token);
+
+// The script that hands `answer` to the page's pending request `id`.
+std::string answer_script(std::uint64_t id, const Answer& answer);
+
+}  // namespace zyne::host

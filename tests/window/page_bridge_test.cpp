@@ -1,0 +1,118 @@
+#include "host/shell/page_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "host/shell/window_icon.h"
+
+namespace zyne::host {
+namespace {
+
+constexpr std::string_view kToken = "secret";
+
+TEST(PageBridgeTest, ReadsInvokeRequests) {
+  auto message = parse_page_message(
+      R"({"t":"secret","id":7,"kind":"invoke","cmd":"apply_tweak","args":{"id":"nagle_off"}})",
+      kToken);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->id, 7u);
+  const auto* invoke = std::get_if<InvokeRequest>(&message->request);
+  ASSERT_NE(invoke, nullptr);
+  EXPECT_EQ(invoke->command, "apply_tweak");
+  EXPECT_EQ(invoke->args, nlohmann::json({{"id", "nagle_off"}}));
+
+  message = parse_page_message(R"({"t":"secret","id":8,"kind":"invoke","cmd":"x"})", kToken);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(std::get<InvokeRequest>(message->request).args, nlohmann::json::object());
+}
+
+TEST(PageBridgeTest, ReadsWindowAndOpenUrlRequests) {
+  auto message =
+      parse_page_message(R"({"t":"secret","id":1,"kind":"window","op":"toggleMaximize"})", kToken);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(std::get<WindowRequest>(message->request).op, WindowOp::kToggleMaximize);
+  message = parse_page_message(
+      R"({"t":"secret","id":2,"kind":"open_url","url":"https://example.com/"})", kToken);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(std::get<OpenUrlRequest>(message->request).url, "https://example.com/");
+}
+
+TEST(PageBridgeTest, DropsWhatCannotBeAnswered) {
+  const char* dropped[] = {
+      "not json",
+      "[1,2]",
+      R"("text")",
+      R"({"id":1,"kind":"window","op":"close"})",              // no secret: not our script
+      R"({"t":"guess","id":1,"kind":"window","op":"close"})",  // wrong secret
+      R"({"t":"secret","kind":"window","op":"close"})",        // no id
+      R"({"t":"secret","id":"1","kind":"window","op":"close"})",
+      R"({"t":"secret","id":-1,"kind":"window","op":"close"})",
+      R"({"t":"secret","id":0,"kind":"window","op":"close"})",
+      R"({"t":"secret","id":1.5,"kind":"window","op":"close"})",
+  };
+  for (const char* text : dropped) {
+    EXPECT_FALSE(parse_page_message(text, kToken)) << text;
+  }
+}
+
+TEST(PageBridgeTest, AnswersMalformedRequestsWithAnError) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"t":"secret","id":3,"kind":"window","op":"explode"})",
+       "unknown window operation: explode"},
+      {R"({"t":"secret","id":3,"kind":"window"})", "unknown window operation: "},
+      {R"({"t":"secret","id":3,"kind":"teleport"})", "malformed request"},
+      {R"({"t":"secret","id":3})", "malformed request"},
+      {R"({"t":"secret","id":3,"kind":"invoke","cmd":5})", "malformed request"},
+      {R"({"t":"secret","id":3,"kind":"open_url"})", "malformed request"},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto message = parse_page_message(text, kToken);
+    ASSERT_TRUE(message) << text;
+    EXPECT_EQ(message->id, 3u);
+    const auto* failure = std::get_if<Error>(&message->request);
+    ASSERT_NE(failure, nullptr) << text;
+    EXPECT_EQ(failure->text, error);
+  }
+}
+
+TEST(PageBridgeTest, OpensOnlyWebMailAndPhoneAddresses) {
+  EXPECT_TRUE(is_openable_url("https://example.com/help"));
+  EXPECT_TRUE(is_openable_url("HTTP://example.com"));
+  EXPECT_TRUE(is_openable_url("mailto:help@example.com"));
+  EXPECT_TRUE(is_openable_url("tel:+31201234567"));
+  EXPECT_FALSE(is_openable_url("file:///etc/passwd"));
+  EXPECT_FALSE(is_openable_url("javascript:alert(1)"));
+  EXPECT_FALSE(is_openable_url("zyne://app/index.html"));
+  EXPECT_FALSE(is_openable_url("https//example.com"));
+  EXPECT_FALSE(is_openable_url(""));
+}
+
+TEST(PageBridgeTest, AnswerScriptCarriesTheAnswerAsAStringLiteral) {
+  EXPECT_EQ(answer_script(4, Answer{true, R"({"freed_mb":0})"}),
+            R"(window.__zyne_answer__&&window.__zyne_answer__(4,true,"{\"freed_mb\":0}"))");
+  EXPECT_EQ(
+      answer_script(5, Answer{false, "\"Failed \\u2028 </script>\""}),
+      R"(window.__zyne_answer__&&window.__zyne_answer__(5,false,"\"Failed \\u2028 </script>\""))");
+  // Bytes that are not UTF-8 still make a valid script.
+  EXPECT_NE(answer_script(6, Answer{false, "\"\xFF\""}).find("\\ufffd"), std::string::npos);
+}
+
+TEST(PageBridgeTest, BridgeScriptCarriesTheSecretAndChannel) {
+  const std::string token = new_bridge_token();
+  EXPECT_EQ(token.size(), 64u);
+  EXPECT_NE(token, new_bridge_token());
+  const std::string script = bridge_script(token);
+  EXPECT_NE(script.find("'" + token + "'"), std::string::npos);
+  EXPECT_NE(script.find("messageHandlers.zyne"), std::string::npos);
+  EXPECT_EQ(script.find('@'), std::string::npos);
+}
+
+TEST(WindowIconTest, IsA32By32RgbaPicture) {
+  const auto pixels = window_icon_rgba();
+  EXPECT_EQ(pixels.size(), 4096u);
+  EXPECT_EQ(pixels[3], 0);  // a transparent corner
+  const std::size_t centre = (16 * kIconSize + 16) * 4;
+  EXPECT_EQ(pixels[centre + 3], 255);
+}
+
+}  // namespace
+}  // namespace zyne::host

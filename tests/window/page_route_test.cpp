@@ -1,0 +1,104 @@
+#include "host/shell/page_route.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zyne::host {
+namespace {
+
+constexpr unsigned char kBytes[] = {'x'};
+constexpr PageFile kFiles[] = {
+    {"index.html", mime_type_for("index.html"), kBytes},
+    {"assets/index-1a2b.js", mime_type_for("assets/index-1a2b.js"), kBytes},
+    {"logo.png", mime_type_for("logo.png"), kBytes},
+};
+
+struct RouteCase {
+  const char* uri;
+  PageStatus status;
+  const char* path;  // of the file found
+};
+
+TEST(PageRouteTest, ResolvesOnlyEmbeddedFilesOfTheAppOrigin) {
+  const RouteCase cases[] = {
+      {"zyne://app/index.html", PageStatus::kFound, "index.html"},
+      {"zyne://app/", PageStatus::kFound, "index.html"},
+      {"zyne://app/index.html?x=1#/c/network", PageStatus::kFound, "index.html"},
+      {"zyne://app/assets/index-1a2b.js", PageStatus::kFound, "assets/index-1a2b.js"},
+      {"zyne://app/%6Cogo.png", PageStatus::kFound, "logo.png"},
+      {"zyne://app/missing.js", PageStatus::kNotFound, nullptr},
+      {"zyne://app/assets", PageStatus::kNotFound, nullptr},
+      {"zyne://app/INDEX.HTML", PageStatus::kNotFound, nullptr},
+      {"zyne://other/index.html", PageStatus::kNotFound, nullptr},
+      {"zyne://app.evil/index.html", PageStatus::kNotFound, nullptr},
+      {"https://app/index.html", PageStatus::kNotFound, nullptr},
+      {"zyne://app", PageStatus::kNotFound, nullptr},
+      {"zyne://app/../index.html", PageStatus::kForbidden, nullptr},
+      {"zyne://app/assets/../index.html", PageStatus::kForbidden, nullptr},
+      {"zyne://app/./index.html", PageStatus::kForbidden, nullptr},
+      {"zyne://app/%2e%2e/index.html", PageStatus::kForbidden, nullptr},
+      {"zyne://app/assets%2findex-1a2b.js", PageStatus::kForbidden, nullptr},
+      {"zyne://app/assets%2Findex-1a2b.js", PageStatus::kForbidden, nullptr},
+      {"zyne://app/assets%5cindex-1a2b.js", PageStatus::kForbidden, nullptr},
+      {"zyne://app/assets\\index-1a2b.js", PageStatus::kForbidden, nullptr},
+      {"zyne://app/index.html%00.png", PageStatus::kForbidden, nullptr},
+      {"zyne://app//etc/passwd", PageStatus::kForbidden, nullptr},
+      {"zyne://app/index.html%", PageStatus::kForbidden, nullptr},
+      {"zyne://app/index.html%4", PageStatus::kForbidden, nullptr},
+      {"zyne://app/%zzindex.html", PageStatus::kForbidden, nullptr},
+  };
+  for (const RouteCase& c : cases) {
+    const PageLookup lookup = lookup_page(kFiles, c.uri);
+    EXPECT_EQ(lookup.status, c.status) << c.uri;
+    if (c.path != nullptr && lookup.file != nullptr) {
+      EXPECT_EQ(lookup.file->path, c.path) << c.uri;
+    }
+  }
+  const std::string with_nul("zyne://app/index.html\0.png", 26);
+  EXPECT_EQ(lookup_page(kFiles, with_nul).status, PageStatus::kForbidden);
+}
+
+TEST(PageRouteTest, MimeTypesByExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"index.html", "text/html"},
+      {"assets/index-abc.js", "text/javascript"},
+      {"assets/chunk.mjs", "text/javascript"},
+      {"assets/index-abc.css", "text/css"},
+      {"logo.png", "image/png"},
+      {"LOGO.PNG", "image/png"},
+      {"icon.svg", "image/svg+xml"},
+      {"favicon.ico", "image/x-icon"},
+      {"assets/inter-latin-400-normal.woff2", "font/woff2"},
+      {"assets/inter-latin-400-normal.woff", "font/woff"},
+      {"manifest.json", "application/json"},
+      {"assets/index.js.map", "application/json"},
+      {"README", "application/octet-stream"},
+      {"archive.tar.gz", "application/octet-stream"},
+      {"dir.d/file", "application/octet-stream"},
+      {"x.verylongextension", "application/octet-stream"},
+  };
+  for (const auto& [path, mime] : cases) {
+    EXPECT_EQ(mime_type_for(path), mime) << path;
+  }
+  static_assert(mime_type_for("a.js") == "text/javascript");
+}
+
+TEST(PageRouteTest, AppUriIsOnlyTheOwnOrigin) {
+  EXPECT_TRUE(is_app_uri("zyne://app/index.html#/"));
+  EXPECT_FALSE(is_app_uri("zyne://app.evil/index.html"));
+  EXPECT_FALSE(is_app_uri("zyne://app"));
+  EXPECT_FALSE(is_app_uri("about:blank"));
+  EXPECT_FALSE(is_app_uri("data:text/html,zyne://app/"));
+}
+
+TEST(PageRouteTest, EmbeddedPageHasAnEntry) {
+  // The program's own table, generated from the built page.
+  const PageLookup entry = lookup_page(embedded_page_files(), kEntryUri);
+  ASSERT_EQ(entry.status, PageStatus::kFound);
+  EXPECT_EQ(entry.file->mime, "text/html");
+  EXPECT_FALSE(entry.file->bytes.empty());
+}
+
+}  // namespace
+}  // namespace zyne::host

@@ -1,0 +1,146 @@
+// A small WebDriver client and launcher for the real program under an X server: starts
+// zyne-zazevi with WebKit's automation switched on, attaches WebKitWebDriver to it and speaks
+// the W3C WebDriver protocol over HTTP.
+
+import {spawn} from 'node:child_process';
+import net from 'node:net';
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Starts the program; answers the child and a promise of its exit code.
+export async function launchProgram(program, env) {
+  const inspectorPort = await freePort();
+  const started = Date.now();
+  const child = spawn(program, [], {
+    env: {...env, ZYNE_AUTOMATION: '1', WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`},
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const output = [];
+  child.stdout.on('data', (chunk) => output.push(chunk.toString()));
+  child.stderr.on('data', (chunk) => output.push(chunk.toString()));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({code, signal})));
+  return {child, exited, inspectorPort, started, output};
+}
+
+export class WebDriver {
+  constructor(base, driver) {
+    this.base = base;
+    this.driver = driver;
+    this.session = null;
+  }
+
+  // Attaches a WebKitWebDriver to the program's inspector port and opens a session.
+  static async attach(inspectorPort) {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`],
+                         {stdio: ['ignore', 'ignore', 'pipe']});
+    const client = new WebDriver(`http://127.0.0.1:${port}`, driver);
+    const deadline = Date.now() + 20000;
+    let lastError;
+    while (Date.now() < deadline) {
+      try {
+        const value = await client.command('POST', '/session', {capabilities: {alwaysMatch: {}}});
+        client.session = value.sessionId;
+        return client;
+      } catch (error) {
+        lastError = error;
+        await sleep(200);
+      }
+    }
+    driver.kill();
+    throw new Error(`no WebDriver session: ${lastError}`);
+  }
+
+  async command(method, path, body) {
+    const response = await fetch(this.base + path, {
+      method,
+      headers: {'content-type': 'application/json'},
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(60000),
+    });
+    const payload = await response.json();
+    if (!response.ok) {
+      throw new Error(`${method} ${path}: ${JSON.stringify(payload.value)}`);
+    }
+    return payload.value;
+  }
+
+  sessionCommand(method, path, body) {
+    return this.command(method, `/session/${this.session}${path}`, body);
+  }
+
+  execute(script, ...args) {
+    return this.sessionCommand('POST', '/execute/sync', {script, args});
+  }
+
+  // `script` receives its arguments and a `done` callback as the last one.
+  executeAsync(script, ...args) {
+    return this.sessionCommand('POST', '/execute/async', {script, args});
+  }
+
+  url() {
+    return this.sessionCommand('GET', '/url');
+  }
+
+  windowRect() {
+    return this.sessionCommand('GET', '/window/rect');
+  }
+
+  setWindowRect(rect) {
+    return this.sessionCommand('POST', '/window/rect', rect);
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.sessionCommand('GET', '/screenshot'), 'base64');
+  }
+
+  async findCss(selector) {
+    const element = await this.sessionCommand('POST', '/element', {using: 'css selector', value: selector});
+    return Object.values(element)[0];
+  }
+
+  click(elementId) {
+    return this.sessionCommand('POST', `/element/${elementId}/click`, {});
+  }
+
+  performActions(actions) {
+    return this.sessionCommand('POST', '/actions', {actions});
+  }
+
+  // Polls `script` (a function body returning a value) until the value is truthy.
+  async waitFor(script, what, timeoutMs = 15000, ...args) {
+    const deadline = Date.now() + timeoutMs;
+    let value;
+    while (Date.now() < deadline) {
+      try {
+        value = await this.execute(script, ...args);
+        if (value) return value;
+      } catch (error) {
+        value = String(error);
+      }
+      await sleep(150);
+    }
+    throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(value)})`);
+  }
+
+  async close() {
+    try {
+      if (this.session) await this.command('DELETE', `/session/${this.session}`);
+    } catch {
+      // the program may already have gone
+    }
+    this.driver.kill();
+  }
+}
