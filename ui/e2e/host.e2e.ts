@@ -137,18 +137,16 @@ describe('inside the host', () => {
     });
     const nagle = page.getByRole('button', { name: "Disable Nagle's algorithm" });
     await page.locator("button[aria-label=\"Disable Nagle's algorithm\"][aria-pressed=true]").waitFor();
-    // All sent at once; their order on the wire is not promised.
-    expect((await ids(page, 'tweak_status')).sort()).toEqual(
-      [
-        'nagle_off',
-        'net_throttling_off',
-        'tcp_autotuning',
-        'qos_reserve_off',
-        'max_user_ports',
-        'disable_teredo',
-        'dns_cloudflare',
-      ].sort(),
-    );
+    // Sent together, in catalogue order, and they must reach the host in that order.
+    expect(await ids(page, 'tweak_status')).toEqual([
+      'nagle_off',
+      'net_throttling_off',
+      'tcp_autotuning',
+      'qos_reserve_off',
+      'max_user_ports',
+      'disable_teredo',
+      'dns_cloudflare',
+    ]);
     const tcp = page.getByRole('button', { name: 'Optimize TCP auto-tuning' });
     await tcp.click();
     await waitForToast(page, 'Failed: unknown tweak: tcp_autotuning');

@@ -140,9 +140,11 @@ describe('preview mode', () => {
     expect(new URL(page.url()).hash).toBe('#/');
   });
 
-  it('leaves the main area empty on an unknown route, with the shell still there', async () => {
+  it('leaves the main area empty on an unknown route, with the shell still there, once', async () => {
     const page = await open('/no/such/page');
     await page.getByRole('link', { name: /Dashboard/ }).waitFor();
+    // The frame painted from the document before the script ran must have been replaced, not kept.
+    for (const frame of ['.titlebar-drag', 'aside']) expect(await page.locator(frame).count()).toBe(1);
     await page.waitForTimeout(400);
     expect((await page.locator('main').innerText()).trim()).toBe('');
     await screenshot(page, 'unknown-route');

@@ -10,6 +10,7 @@ async function loadApi(bridge?: Partial<HostBridge>) {
 
 afterEach(() => {
   delete window.__HOST_BRIDGE__;
+  vi.doUnmock('./hostInvoke');
 });
 
 describe('api', () => {
@@ -54,7 +55,23 @@ describe('api', () => {
     await expect(api.dedadAtatus('a')).rejects.toThrow();
     fail = false;
     expect(await api.dedadAtatus('a')).toBe(true);
-    vi.doUnmock('./hostInvoke');
+  });
+
+  it('delivers commands sent while the host interface loads in the order they were sent', async () => {
+    const sent: unknown[] = [];
+    vi.doMock('./hostInvoke', async () => {
+      await new Promise((loaded) => setTimeout(loaded, 20));
+      return {
+        invoke: async (_cmd: string, args: { id?: string }) => {
+          sent.push(args.id);
+          return true;
+        },
+      };
+    });
+    const api = await loadApi({ invoke: async () => true });
+    const ids = ['a', 'b', 'c', 'd', 'e', 'f', 'g'];
+    await Promise.all(ids.map((id) => api.dedadAtatus(id)));
+    expect(sent).toEqual(ids);
   });
 
   it('passes the host error text through unchanged', async () => {

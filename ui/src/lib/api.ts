@@ -9,12 +9,25 @@ export type WindowOp = 'minimize' | 'toggleMaximize' | 'close';
 // Decided once: the host installs its bridge before any script of the page runs.
 const inHost = typeof window !== 'undefined' && window.__HOST_BRIDGE__ != null;
 
-let invoke: Invoke | undefined;
+// One load shared by every caller: commands sent together all wait on the same promise and so
+// resume, and reach the host, in the order they were sent.
+let loading: Promise<Invoke> | undefined;
+
+function loadInvoke(): Promise<Invoke> {
+  loading ??= import('./hostInvoke').then(
+    (m) => m.invoke,
+    (error: unknown) => {
+      // Forget the failed load, so the next command tries again.
+      loading = undefined;
+      throw error;
+    },
+  );
+  return loading;
+}
 
 async function callHost(cmd: string, args: CommandArgs = {}): Promise<unknown> {
   if (!inHost) return previewAnswer(cmd, args);
-  // A failed load stores nothing, so the next command tries again.
-  invoke ??= (await import('./hostInvoke')).invoke;
+  const invoke = await loadInvoke();
   return invoke(cmd, args);
 }
 
