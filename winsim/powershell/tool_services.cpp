@@ -1,4 +1,5 @@
-// sc.exe and net.exe: service start types and starting and stopping services.
+// sc.exe and net.exe (service start types, starting and stopping services), and the table of
+// every external tool.
 #include "commands.h"
 #include "interpreter.h"
 #include "scanner.h"
@@ -166,29 +167,11 @@ NativeResult net(Interpreter& interpreter, const std::vector<std::string>& argum
   }
 }
 
-NativeResult ipconfig(Interpreter& interpreter, const std::vector<std::string>& arguments) {
-  NativeResult result;
-  if (arguments.size() != 1 || !equals_ignore_case(arguments[0].substr(1), "flushdns") ||
-      (arguments[0][0] != '/' && arguments[0][0] != '-')) {
-    result.out = {"", "Error: unrecognized or incomplete command line.", ""};
-    result.exit_code = 1;
-    return result;
-  }
-  if (!interpreter.elevated()) {
-    result.out = {"", "Windows IP Configuration", "",
-                  "The requested operation requires elevation."};
-    result.exit_code = 1;
-    return result;
-  }
-  ++interpreter.machine().network.dns_cache_flushes;
-  result.out = {"", "Windows IP Configuration", "", "Successfully flushed the DNS Resolver Cache."};
-  return result;
-}
-
 }  // namespace
 
 NativeResult run_powercfg(Interpreter& interpreter, const std::vector<std::string>& arguments);
 NativeResult run_netsh(Interpreter& interpreter, const std::vector<std::string>& arguments);
+NativeResult run_ipconfig(Interpreter& interpreter, const std::vector<std::string>& arguments);
 
 std::vector<CommandSpec> native_tools() {
   std::vector<CommandSpec> specs;
@@ -196,7 +179,7 @@ std::vector<CommandSpec> native_tools() {
   specs.push_back({"netsh.exe", {"netsh"}, {}, nullptr, run_netsh});
   specs.push_back({"sc.exe", {}, {}, nullptr, sc});
   specs.push_back({"net.exe", {"net"}, {}, nullptr, net});
-  specs.push_back({"ipconfig.exe", {"ipconfig"}, {}, nullptr, ipconfig});
+  specs.push_back({"ipconfig.exe", {"ipconfig"}, {}, nullptr, run_ipconfig});
   return specs;
 }
 
