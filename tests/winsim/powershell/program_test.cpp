@@ -29,6 +29,12 @@ struct CommandLine {
   int exit_code;
 };
 
+void PrintTo(const CommandLine& line, std::ostream* os) {
+  for (const auto& argument : line.arguments) {
+    *os << argument << ' ';
+  }
+}
+
 class ProgramCommandLine : public testing::TestWithParam<CommandLine> {};
 
 TEST_P(ProgramCommandLine, AcceptsOnlyThePowershellExeForm) {
@@ -95,6 +101,35 @@ TEST(Program, UnknownCommandsReachTheRunnerAsPowerShellsText) {
   auto result = zyne::dedada::run_powershell("Get-Thing");
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().substr(0, 40), "Get-Thing : The term 'Get-Thing' is not ");
+}
+
+TEST(Program, RunsAtTheSameTimeLoseNoChange) {
+  MachineFolder folder;
+  StandInEnvironment environment(folder.root());
+  std::vector<std::thread> runs;
+  std::vector<int> succeeded(6, 0);  // not vector<bool>: each thread writes its own element
+  for (int i = 0; i < 6; ++i) {
+    runs.emplace_back([i, &succeeded] {
+      succeeded[static_cast<std::size_t>(i)] =
+          zyne::dedada::run_powershell("Set-ItemProperty -Path 'HKCU:\\Software' -Name 'v" +
+                                       std::to_string(i) + "' -Value " + std::to_string(i) +
+                                       " -Type DWord")
+                  .ok()
+              ? 1
+              : 0;
+    });
+  }
+  for (auto& run : runs) {
+    run.join();
+  }
+  const auto machine = folder.load();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(succeeded[static_cast<std::size_t>(i)], 1);
+    auto value = machine->registry.get_value(parse_ps_registry_path("HKCU:\\Software").value(),
+                                             "v" + std::to_string(i));
+    ASSERT_TRUE(value.has_value()) << i;
+    EXPECT_EQ(value->number, static_cast<std::uint64_t>(i));
+  }
 }
 
 TEST(Program, JournalGetsOneLinePerRun) {

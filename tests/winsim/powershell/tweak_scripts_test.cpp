@@ -416,6 +416,10 @@ void verify_step(const std::string& step, const std::vector<Check>& checks, cons
   }
 }
 
+void PrintTo(const TweakCase& tweak, std::ostream* os) {
+  *os << tweak.id;
+}
+
 class TweakScripts : public testing::TestWithParam<TweakCase> {};
 
 TEST_P(TweakScripts, ApplyThenRevertChangeThePcAsIntended) {
