@@ -627,6 +627,18 @@ class Parser {
         scan_.advance();
       }
     }
+    if (failed()) {
+      return nullptr;
+    }
+    if (scan_.here().offset == word->position.offset) {
+      // Nothing a bare word may hold: '&', '<' and the like stand here.
+      fail(scan_.here(),
+           scan_.peek() == '<' ? std::string("The '<' operator is reserved for future use.")
+                               : "Unexpected token '" + std::string(1, scan_.peek()) +
+                                     "' in expression or statement.",
+           scan_.peek() == '<' ? "RedirectionNotSupported" : "UnexpectedToken");
+      return nullptr;
+    }
     if (!expanded) {
       auto constant = std::make_unique<Expr>();
       constant->position = word->position;
