@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
              "The 'while' keyword is not supported by this PowerShell."},
         Case{"'a' | 'b'", "", 1,
              "Expressions are only allowed as the first element of a pipeline."},
+        Case{"Test-Path a & b", "", 1, "Unexpected token '&'"},
+        Case{"Test-Path a < b", "", 1, "The '<' operator is reserved for future use."},
         Case{"Get-ChildItem > out.txt", "", 1, "Only redirection to $null is supported"}));
 
 std::string registry_value(const Machine& machine, const std::string& key,
