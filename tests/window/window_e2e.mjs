@@ -112,6 +112,15 @@ async function checkTheWindow() {
     screenshot('1-dashboard');
     console.log(`ok - dashboard shows live figures (${shown} processes)`);
 
+    // Page zoom by keyboard is off.
+    await wd.performActions([{type: 'key', id: 'keyboard', actions: [
+      {type: 'keyDown', value: '\uE009'}, {type: 'keyDown', value: '+'}, {type: 'keyUp', value: '+'},
+      {type: 'keyDown', value: '='}, {type: 'keyUp', value: '='}, {type: 'keyUp', value: '\uE009'},
+    ]}]);
+    await sleep(300);
+    assert.deepEqual(await wd.execute('return [innerWidth, devicePixelRatio]'), [1180, 1]);
+    console.log('ok - Ctrl + plus does not zoom');
+
     // The help card's external link goes to the desktop's handler; the page stays.
     const help = await wd.findCss('a[href^="https://"]');
     await wd.click(help);

@@ -1,0 +1,111 @@
+// Start-up and memory of the real zyne-zazevi window under Xvfb, on a fresh simulated PC.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" node bench/window/window_bench.mjs build/linux/bin \
+//       [--runs 7] [--soak-minutes 10]
+//
+// First paint: from spawning the process to the page's first contentful paint (the dashboard is
+// the start route), read from the page's own paint timing, so polling adds nothing; median over
+// the runs. Also the time until the dashboard shows its first live figure (polled, ±150 ms).
+// Memory: resident set of the program's own process (the web processes are separate) after the
+// dashboard has polled for 30 s; with --soak-minutes, sampled every 30 s for that long.
+
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {launchProgram, sleep, WebDriver} from '../../tests/window/webdriver.mjs';
+
+const args = process.argv.slice(2);
+const binDir = path.resolve(args[0] ?? 'build/linux/bin');
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? Number(args[at + 1]) : fallback;
+};
+const runs = option('--runs', 7);
+const soakMinutes = option('--soak-minutes', 0);
+
+function freshEnv() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zyne-bench-'));
+  const env = {
+    ...process.env,
+    PATH: `${binDir}:${process.env.PATH}`,
+    WINSIM_ROOT: path.join(root, 'winsim'),
+    XDG_CONFIG_HOME: path.join(root, 'config'),
+    XDG_DATA_HOME: path.join(root, 'data'),
+    XDG_CACHE_HOME: path.join(root, 'cache'),
+  };
+  execFileSync('winsim', ['init'], {env});
+  execFileSync('winsim', ['set', 'elevated', 'true'], {env});
+  return env;
+}
+
+const residentMb = (pid) => {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/VmRSS:\s+(\d+) kB/.exec(status)[1]) / 1024;
+};
+
+// The process's own pages (not shared with any other process), for context beside the resident
+// set, which also counts every shared library page the process has touched.
+const privateMb = (pid) => {
+  const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const field = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(rollup)[1]);
+  return (field('Private_Clean') + field('Private_Dirty')) / 1024;
+};
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+const liveFigure = `const n = document.querySelector('[data-testid="process-count"]');
+                    return n && /^[0-9]+$/.test(n.textContent.trim());`;
+
+async function startOnce(env) {
+  const program = await launchProgram(path.join(binDir, 'zyne-zazevi'), env);
+  const spawned = Date.now();
+  const wd = await WebDriver.attach(program.inspectorPort);
+  await wd.waitFor(liveFigure, 'the first live figure', 30000);
+  const liveAt = Date.now();
+  const paint = await wd.waitFor(
+      `const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+       return fcp && performance.timeOrigin + fcp.startTime;`,
+      'the first paint');
+  return {program, wd, firstPaintMs: paint - spawned, liveMs: liveAt - spawned};
+}
+
+const paints = [];
+const lives = [];
+for (let i = 0; i < runs; ++i) {
+  const {program, wd, firstPaintMs, liveMs} = await startOnce(freshEnv());
+  paints.push(firstPaintMs);
+  lives.push(liveMs);
+  await wd.close();
+  program.child.kill('SIGKILL');
+  await program.exited;
+}
+console.log(`first paint (ms): ${paints.map(Math.round).join(' ')}; median ${Math.round(median(paints))}`);
+console.log(`first live figure (ms): ${lives.map(Math.round).join(' ')}; median ${Math.round(median(lives))}`);
+
+const {program, wd} = await startOnce(freshEnv());
+await sleep(30000);
+console.log(`resident memory after 30 s of polling: ${residentMb(program.child.pid).toFixed(1)} MB ` +
+            `(private ${privateMb(program.child.pid).toFixed(1)} MB)`);
+if (soakMinutes > 0) {
+  const samples = [];
+  const privates = [];
+  for (let t = 0; t <= soakMinutes * 60; t += 30) {
+    samples.push(residentMb(program.child.pid));
+    privates.push(privateMb(program.child.pid));
+    if (t < soakMinutes * 60) await sleep(30000);
+  }
+  console.log(`resident memory every 30 s over ${soakMinutes} min (MB): ` +
+              samples.map((v) => v.toFixed(1)).join(' '));
+  const half = Math.floor(samples.length / 2);
+  const early = Math.max(...samples.slice(0, half));
+  const late = Math.max(...samples.slice(half));
+  console.log(`private memory every 30 s (MB): ` + privates.map((v) => v.toFixed(1)).join(' '));
+  console.log(`largest in first half ${early.toFixed(1)} MB, in second half ${late.toFixed(1)} MB`);
+}
+await wd.close();
+program.child.kill('SIGKILL');
