@@ -100,8 +100,8 @@ class CommandBridgeTest : public ::testing::Test {
   }
 
   std::atomic<int> calls{0};
-  std::thread::id status_thread;
-  std::thread::id pool_thread;
+  std::atomic<std::thread::id> status_thread;
+  std::atomic<std::thread::id> pool_thread;
   std::promise<void> release_promise;
   std::shared_future<void> release = release_promise.get_future().share();
 };
