@@ -263,7 +263,8 @@ Flow<Values> Interpreter::run_pipeline(const Pipeline& pipeline) {
   Values current;
   bool piped = false;
   for (const auto& element : pipeline.elements) {
-    auto result = run_element(element, std::move(current), piped);
+    const bool last = &element == &pipeline.elements.back();
+    auto result = run_element(element, std::move(current), piped, last);
     if (!result.ok()) {
       pipeline_failed_ = outer_failed;
       last_status_ = false;
@@ -301,7 +302,8 @@ void append_native_argument(const Value& value, std::vector<std::string>& argume
 
 }  // namespace
 
-Flow<Values> Interpreter::run_element(const CommandElement& element, Values input, bool piped) {
+Flow<Values> Interpreter::run_element(const CommandElement& element, Values input, bool piped,
+                                      bool last) {
   const bool drop_output = has_redirect(element, Redirect::kOutputToNull);
   const bool drop_errors = has_redirect(element, Redirect::kErrorToNull);
   if (element.expression) {
@@ -352,9 +354,13 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
       append_native_argument(value.value(), arguments);
     }
     NativeResult result = spec->native(*this, arguments);
-    set_last_exit_code(result.exit_code);
-    if (result.exit_code != 0) {
-      pipeline_failed_ = true;
+    // A tool's exit code reaches $? and $LASTEXITCODE only when the tool ends its pipeline:
+    // PowerShell does not record it for a tool whose output is piped on (`sc.exe stop X | Out-Null`).
+    if (last) {
+      set_last_exit_code(result.exit_code);
+      if (result.exit_code != 0) {
+        pipeline_failed_ = true;
+      }
     }
     if (!drop_errors) {
       for (const auto& line : result.err) {

@@ -50,7 +50,7 @@ class Interpreter {
   Flow<void> execute_if(const Statement& statement, Values& out);
   Flow<void> execute_foreach(const Statement& statement, Values& out);
   Flow<Values> run_pipeline(const Pipeline& pipeline);
-  Flow<Values> run_element(const CommandElement& element, Values input, bool piped);
+  Flow<Values> run_element(const CommandElement& element, Values input, bool piped, bool last);
   Flow<Value> run_pipeline_value(const Pipeline& pipeline);
   Flow<void> assign(const Statement& statement, Value value);
   void report(const Stop& stop);

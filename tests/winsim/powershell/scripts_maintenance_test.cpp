@@ -86,21 +86,16 @@ TEST(Cleanup, AMissingFolderMeasuresZero) {
 
 TEST(Cleanup, AFailingScriptStillCountsItsMeasuredSize) {
   MachineFolder folder;
-  // A file in use cannot be deleted, and a disabled service cannot be started again: both
-  // scripts end with an error.
+  // A file in use cannot be deleted, so the temp script ends with an error.
   change_machine(folder, [](Machine& machine) {
     auto files = machine.files.list(kWindowsTemp, false);
     ASSERT_TRUE(files.ok() && !files.value().empty());
     FileAttributes busy;
     busy.in_use = true;
     ASSERT_TRUE(machine.files.set_attributes(files.value().front().path, busy).ok());
-    set_service_start_type(machine, "wuauserv", StartType::Disabled);
   });
   StandInEnvironment environment(folder.root());
   const auto before = folder.load();
-  ASSERT_FALSE(
-      zyne::dedada::run_powershell("net stop wuauserv | Out-Null; net start wuauserv | Out-Null")
-          .ok());
   const auto expected = measured_mb(*before, kUserTemp) + measured_mb(*before, kWindowsTemp) +
                         measured_mb(*before, kDownload);
   EXPECT_EQ(zyne::maintenance::run_cleanup({"clean_temp", "clean_windows_update"}).freed_mb,

@@ -380,9 +380,8 @@ std::vector<TweakCase> tweak_cases() {
     xbox.after_apply.push_back(service(name, StartType::Disabled, ServiceState::Stopped));
     xbox.after_revert.push_back(service(name, StartType::Manual, ServiceState::Stopped));
   }
-  // sc.exe stop of a service that is not running exits 1062, and PowerShell reports the last
-  // pipeline's failure in its exit code, so the apply fails on a PC where they are stopped.
-  xbox.apply_fails = true;
+  // sc.exe stop of a stopped service exits 1062, but its output is piped on, so the apply still
+  // succeeds on a PC where they are stopped.
   cases.push_back(std::move(xbox));
   return cases;
 }
