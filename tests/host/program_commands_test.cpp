@@ -17,8 +17,8 @@ TEST(ProgramCommands, HoldsTheSevenCommandsWithTheirArgumentsAndThreads) {
   std::vector<Row> rows;
   for (const Command& command : table->commands()) {
     Row row{command.name, {}, command.runs_on};
-    for (const ArgSpec& spec : command.args)
-      row.args.emplace_back(spec.key, spec.kind);
+    for (const ArgSpec& declared : command.args)
+      row.args.emplace_back(declared.key, declared.kind);
     rows.push_back(row);
     EXPECT_TRUE(command.handler) << command.name;
   }

@@ -84,8 +84,8 @@ std::string unexpected(const json& value) {
   }
 }
 
-Error argument_error(const Command& command, const ArgSpec& spec, const std::string& reason) {
-  return Error{"invalid args `" + spec.key + "` for command `" + command.name + "`: " + reason};
+Error argument_error(const Command& command, const ArgSpec& declared, const std::string& reason) {
+  return Error{"invalid args `" + declared.key + "` for command `" + command.name + "`: " + reason};
 }
 
 }  // namespace
@@ -97,34 +97,34 @@ std::string describe_mismatch(const json& found, std::string_view expected) {
 Result<Arguments> decode_arguments(const Command& command, const json& args) {
   std::vector<Arguments::Value> values;
   values.reserve(command.args.size());
-  for (const ArgSpec& spec : command.args) {
+  for (const ArgSpec& declared : command.args) {
     const json* member = nullptr;
     if (args.is_object()) {
-      const auto found = args.find(spec.key);
+      const auto found = args.find(declared.key);
       if (found != args.end()) {
         member = &*found;
       }
     }
     if (member == nullptr) {
-      return argument_error(command, spec,
-                            "command " + command.name + " missing required key " + spec.key);
+      return argument_error(command, declared,
+                            "command " + command.name + " missing required key " + declared.key);
     }
-    switch (spec.kind) {
+    switch (declared.kind) {
       case ArgKind::kText:
         if (!member->is_string()) {
-          return argument_error(command, spec, describe_mismatch(*member, "a string"));
+          return argument_error(command, declared, describe_mismatch(*member, "a string"));
         }
         values.emplace_back(member->get_ref<const std::string&>());
         break;
       case ArgKind::kTextList: {
         if (!member->is_array()) {
-          return argument_error(command, spec, describe_mismatch(*member, "a sequence"));
+          return argument_error(command, declared, describe_mismatch(*member, "a sequence"));
         }
         std::vector<std::string> texts;
         texts.reserve(member->size());
         for (const json& element : *member) {
           if (!element.is_string()) {
-            return argument_error(command, spec, describe_mismatch(element, "a string"));
+            return argument_error(command, declared, describe_mismatch(element, "a string"));
           }
           texts.push_back(element.get_ref<const std::string&>());
         }
