@@ -43,6 +43,16 @@ std::optional<std::filesystem::path> roaming_app_data_dir();
 // Full path of the running program file, or nothing when the OS does not give it.
 std::optional<std::filesystem::path> own_executable_path();
 
+// --- Files -----------------------------------------------------------------------------------
+
+// Replaces the file at `path` with `contents` so that neither a reader nor a crash or power cut at
+// any moment sees a half-written or empty file: the bytes go to a temporary file of a name no other
+// writer uses, in the same folder, which is forced to the disk and renamed over `path`; then the
+// folder itself is forced to the disk. Fails, leaving the file as it is, when `path` is a file
+// without owner write permission (Windows refuses to replace such a file; POSIX would not, so it
+// is checked for here). No temporary file is left behind, whatever the outcome.
+Result<void> replace_file(const std::filesystem::path& path, std::string_view contents);
+
 // Asks the desktop to open `url` with its default handler. Does not wait for the outcome.
 void open_url(const std::string& url);
 

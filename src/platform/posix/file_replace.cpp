@@ -1,0 +1,116 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "platform/platform.h"
+#include "platform/posix/error_text.h"
+#include "platform/posix/unique_handle.h"
+
+namespace zyne::platform {
+namespace {
+
+using posix::UniqueFd;
+
+Error failure(const std::string& what) {
+  return Error{what + ": " + posix::error_text(errno)};
+}
+
+// Removes the temporary file on every path that does not end in the rename.
+class TemporaryName {
+ public:
+  TemporaryName(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+  ~TemporaryName() {
+    if (!name_.empty()) {
+      ::unlinkat(folder_, name_.c_str(), 0);
+    }
+  }
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+
+  const char* c_str() const { return name_.c_str(); }
+  void renamed() { name_.clear(); }
+
+ private:
+  int folder_;
+  std::string name_;
+};
+
+// The process id keeps two running copies of the program apart, the counter two threads of one;
+// O_EXCL refuses a leftover of an earlier process that had the same id, and the next number is
+// tried then.
+Result<UniqueFd> create_temporary(int folder, const std::string& base, std::string& name) {
+  static std::atomic<unsigned> counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file) {
+      return file;
+    }
+    if (errno != EEXIST) {
+      return failure("cannot create a temporary file");
+    }
+  }
+  return failure("cannot create a temporary file");
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<void> replace_file(const std::filesystem::path& path, std::string_view contents) {
+  const std::filesystem::path parent = path.parent_path();
+  const std::string name = path.filename().string();
+  UniqueFd folder(
+      ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) {
+    return failure("cannot open the folder");
+  }
+  struct stat existing {};
+  if (::fstatat(folder.get(), name.c_str(), &existing, 0) == 0 &&
+      (existing.st_mode & S_IWUSR) == 0) {
+    return Error{"the file is read-only"};
+  }
+
+  std::string temporary_name;
+  Result<UniqueFd> created = create_temporary(folder.get(), name, temporary_name);
+  if (!created) {
+    return Error{created.error()};
+  }
+  TemporaryName temporary(folder.get(), temporary_name);
+  UniqueFd file = std::move(created).value();
+  if (!write_all(file.get(), contents)) {
+    return failure("cannot write the temporary file");
+  }
+  if (::fsync(file.get()) != 0) {
+    return failure("cannot flush the temporary file");
+  }
+  file.reset();
+  if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+    return failure("cannot rename the temporary file");
+  }
+  temporary.renamed();
+  // Without this the rename itself may be lost in a power cut, bringing back the old file.
+  if (::fsync(folder.get()) != 0) {
+    return failure("cannot flush the folder");
+  }
+  return {};
+}
+
+}  // namespace zyne::platform

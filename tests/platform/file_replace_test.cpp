@@ -1,0 +1,120 @@
+// replace_file against a real folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zyne::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplaceFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    folder_ = fs::temp_directory_path() / ("zyne-replace-" + std::to_string(random()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(file(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+
+  fs::path file() const { return folder_ / "applied.json"; }
+  const fs::path& folder() const { return folder_; }
+
+  void write(std::string_view bytes) const {
+    std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string read() const {
+    std::ifstream in(file(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    return found;
+  }
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(ReplaceFile, CreatesOrReplacesAndLeavesNothingElse) {
+  const std::string large(100000, 'x');
+  for (const std::string& contents :
+       {std::string("{}"), std::string(), large, std::string("a\0b", 3)}) {
+    ASSERT_TRUE(replace_file(file(), contents).ok());
+    EXPECT_EQ(read(), contents);
+    EXPECT_EQ(names(), std::vector<std::string>{"applied.json"});
+  }
+}
+
+// With one fixed temporary name, one writer could rename another's half-written file into place.
+TEST_F(ReplaceFile, WritersAtTheSameMomentEachPutAWholeFileInPlace) {
+  std::vector<std::string> contents;
+  for (int writer = 0; writer < 8; ++writer) {
+    contents.push_back(std::string(20000, static_cast<char>('a' + writer)));
+  }
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> writers;
+  for (const std::string& text : contents) {
+    writers.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) {
+        failures += replace_file(file(), text).ok() ? 0 : 1;
+      }
+    });
+  }
+  for (std::thread& writer : writers) {
+    writer.join();
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_NE(std::find(contents.begin(), contents.end(), read()), contents.end());
+  EXPECT_EQ(names(), std::vector<std::string>{"applied.json"});
+}
+
+TEST_F(ReplaceFile, ReadOnlyFileStaysAsItIs) {
+  write("old");
+  fs::permissions(file(), fs::perms::owner_read);
+  EXPECT_FALSE(replace_file(file(), "new").ok());
+  EXPECT_EQ(read(), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"applied.json"});
+}
+
+TEST_F(ReplaceFile, FailureLeavesNoTemporaryFile) {
+  fs::create_directory(file());  // a folder cannot be replaced by a file
+  const Result<void> replaced = replace_file(file(), "new");
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_NE(replaced.error().find("rename"), std::string::npos) << replaced.error();
+  EXPECT_EQ(names(), std::vector<std::string>{"applied.json"});
+  EXPECT_TRUE(fs::is_directory(file()));
+}
+
+TEST_F(ReplaceFile, MissingFolderFails) {
+  const fs::path missing = folder() / "missing" / "applied.json";
+  const Result<void> replaced = replace_file(missing, "new");
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.error(), "cannot open the folder: No such file or directory");
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+  EXPECT_TRUE(names().empty());
+}
+
+}  // namespace
+}  // namespace zyne::platform
