@@ -1,6 +1,5 @@
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "dedada/applied_json.h"
 #include "dedada/utf8_text.h"
@@ -12,43 +11,40 @@ namespace {
 // A strict reader for the one shape the file may have: an object whose members are all true or
 // false. Written by hand because the general-purpose library skips a byte-order mark, stops at a
 // NUL byte, and costs several times more for this small file, which is read on every status call.
-// Expects valid UTF-8 (checked before).
+// Outside strings only ASCII is accepted, so checking UTF-8 inside the strings as they are read
+// checks the whole text, without a second pass over it.
 class AppliedReader {
  public:
   explicit AppliedReader(std::string_view text) : text_(text) {}
 
-  std::optional<AppliedMap> read() {
-    AppliedMap map;
+  bool read(AppliedMemberVisitor visit) {
     skip_white_space();
     if (!take('{')) {
-      return std::nullopt;
+      return false;
     }
     skip_white_space();
     if (!take('}')) {
       do {
         skip_white_space();
-        std::optional<std::string> name = read_string();
+        const std::optional<std::string_view> name = read_string();
         skip_white_space();
         if (!name || !take(':')) {
-          return std::nullopt;
+          return false;
         }
         skip_white_space();
         const std::optional<bool> value = read_boolean();
         if (!value) {
-          return std::nullopt;
+          return false;
         }
-        map.insert_or_assign(std::move(*name), *value);  // a later duplicate wins
+        visit(*name, *value);
         skip_white_space();
       } while (take(','));
       if (!take('}')) {
-        return std::nullopt;
+        return false;
       }
     }
     skip_white_space();
-    if (at_ != text_.size()) {
-      return std::nullopt;
-    }
-    return map;
+    return at_ == text_.size();
   }
 
  private:
@@ -175,26 +171,40 @@ class AppliedReader {
     return end;
   }
 
-  std::optional<std::string> read_string() {
+  // The name as a view: into the text itself when it holds no escape (the usual case, which then
+  // costs no copy), otherwise into a buffer that the next name reuses.
+  std::optional<std::string_view> read_string() {
     if (!take('"')) {
       return std::nullopt;
     }
-    std::string value;
+    const std::size_t start = at_;
+    bool decoded = false;
     while (at_ < text_.size()) {
       const std::size_t plain_end = end_of_plain_run();
-      value.append(text_.substr(at_, plain_end - at_));
+      if (!is_valid_utf8_run(plain_end)) {
+        return std::nullopt;
+      }
+      if (decoded) {
+        decoded_.append(text_.substr(at_, plain_end - at_));
+      }
       at_ = plain_end;
       if (at_ == text_.size()) {
         break;
       }
-      const char c = text_[at_++];
+      const char c = text_[at_];
       if (c == '"') {
-        return value;
+        ++at_;
+        return decoded ? std::string_view(decoded_) : text_.substr(start, at_ - 1 - start);
       }
       if (static_cast<unsigned char>(c) < 0x20) {
         return std::nullopt;  // control characters must be escaped
       }
       // Otherwise c is the backslash of an escape.
+      if (!decoded) {
+        decoded_.assign(text_.substr(start, at_ - start));
+        decoded = true;
+      }
+      ++at_;
       if (at_ == text_.size()) {
         return std::nullopt;
       }
@@ -204,9 +214,9 @@ class AppliedReader {
         if (!code_point) {
           return std::nullopt;
         }
-        append_utf8(value, *code_point);
+        append_utf8(decoded_, *code_point);
       } else if (const std::optional<char> plain = simple_escape(escape)) {
-        value += *plain;
+        decoded_ += *plain;
       } else {
         return std::nullopt;
       }
@@ -214,21 +224,54 @@ class AppliedReader {
     return std::nullopt;  // the text ended inside the string
   }
 
+  // A run ends at an ASCII byte, so no UTF-8 sequence crosses its edge and runs check one by one.
+  bool is_valid_utf8_run(std::size_t end) const {
+    for (std::size_t i = at_; i < end; ++i) {
+      if (static_cast<unsigned char>(text_[i]) >= 0x80) {
+        return is_valid_utf8(text_.substr(i, end - i));
+      }
+    }
+    return true;
+  }
+
   std::string_view text_;
   std::size_t at_ = 0;
+  std::string decoded_;
 };
 
+// Implied by the reader (the mark is no JSON white space), but named here as a rule of its own.
 bool starts_with_byte_order_mark(std::string_view text) {
   return text.starts_with("\xEF\xBB\xBF");
 }
 
 }  // namespace
 
+bool read_applied_members(std::string_view text, AppliedMemberVisitor visit) {
+  if (starts_with_byte_order_mark(text)) {
+    return false;
+  }
+  return AppliedReader(text).read(visit);
+}
+
 std::optional<AppliedMap> parse_applied_json(std::string_view text) {
-  if (starts_with_byte_order_mark(text) || !is_valid_utf8(text)) {
+  AppliedMap map;
+  auto keep = [&map](std::string_view name, bool applied) {
+    map.insert_or_assign(std::string(name), applied);  // a later duplicate wins
+  };
+  if (!read_applied_members(text, keep)) {
     return std::nullopt;
   }
-  return AppliedReader(text).read();
+  return map;
+}
+
+bool applied_value(std::string_view text, std::string_view name) {
+  bool applied = false;
+  auto match = [&](std::string_view member, bool value) {
+    if (member == name) {
+      applied = value;  // a later duplicate wins
+    }
+  };
+  return read_applied_members(text, match) && applied;
 }
 
 }  // namespace zyne::dedada

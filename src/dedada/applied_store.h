@@ -18,6 +18,10 @@ std::filesystem::path applied_path();
 // The recorded map; a missing, unreadable or damaged file reads as empty. Never fails.
 AppliedMap load_applied();
 
+// The recorded flag of `id`: false when it is absent or the file is missing or damaged. Reads the
+// file by the same rules as load_applied, but builds no map.
+bool applied_status(std::string_view id);
+
 // Records `applied` for `id`, keeping every other member. A file that cannot be written loses the
 // update silently: the caller's command still succeeds.
 void set_applied(std::string_view id, bool applied);

@@ -46,9 +46,7 @@ Result<void> revert_tweak(std::string_view id) {
 }
 
 bool tweak_status(std::string_view id) {
-  const AppliedMap map = load_applied();
-  const auto member = map.find(id);
-  return member != map.end() && member->second;
+  return applied_status(id);
 }
 
 }  // namespace zyne::dedada

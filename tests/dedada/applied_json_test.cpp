@@ -18,6 +18,13 @@ TEST_P(AppliedJsonAccepts, ReadsTheMembers) {
   EXPECT_EQ(parse_applied_json(GetParam().text), GetParam().map) << GetParam().text;
 }
 
+TEST_P(AppliedJsonAccepts, LooksUpEachMemberWithoutTheMap) {
+  for (const auto& [name, applied] : GetParam().map) {
+    EXPECT_EQ(applied_value(GetParam().text, name), applied) << GetParam().text;
+  }
+  EXPECT_FALSE(applied_value(GetParam().text, "absent")) << GetParam().text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     GoodFiles, AppliedJsonAccepts,
     testing::Values(AcceptedText{"{}", {}}, AcceptedText{" \t\r\n{ }\r\n", {}},

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "dedada/file_replace.h"
 #include "dedada/tweak_actions.h"
 #include "store_folder.h"
 
@@ -97,8 +96,7 @@ TEST_F(AppliedStore, ReadsDuringWritesAlwaysSeeAWholeFile) {
       while (writing) {
         bool whole = false;
         if (r == 0) {
-          const std::optional<std::string> text = read_whole_file(store_file());
-          const std::optional<AppliedMap> map = parse_applied_json(text.value_or(""));
+          const std::optional<AppliedMap> map = parse_applied_json(read_store());
           whole = map && map->contains("keep");
         } else {
           whole = tweak_status("keep");
@@ -114,6 +112,18 @@ TEST_F(AppliedStore, ReadsDuringWritesAlwaysSeeAWholeFile) {
   }
   EXPECT_EQ(broken_reads, 0) << "of " << reads << " reads";
   EXPECT_EQ(load_applied().size(), 41u);
+}
+
+TEST_F(AppliedStore, StatusTakesTheLaterOfTwoMembersOfItsName) {
+  write_store("{\"a\": true, \"nagle_off\": true, \"b\": false, \"nagle_off\": false}");
+  EXPECT_FALSE(tweak_status("nagle_off"));
+  write_store("{\"nagle_off\": false, \"a\": true, \"nagle_off\": true}");
+  EXPECT_TRUE(tweak_status("nagle_off"));
+}
+
+TEST_F(AppliedStore, StatusWithoutAFileStillCreatesTheFolder) {
+  EXPECT_FALSE(tweak_status("nagle_off"));
+  EXPECT_TRUE(fs::is_directory(store_file().parent_path()));
 }
 
 struct DamagedFile {
@@ -180,6 +190,9 @@ const DamagedFile kDamagedFiles[] = {
     {"raw control character in a name", "{\"a\x01\": true, \"a\": true}"},
     {"NUL after the object", std::string("{\"a\": true}\0", 12)},
     {"NUL inside the object", std::string("{\"a\": true\0}", 12)},
+    {"damage after the looked-up member", "{\"power_ultimate\": true, \"a\": true, \"b\": 1}"},
+    {"invalid UTF-8 after the looked-up member", "{\"a\": true, \"\xC3\": true}"},
+    {"escaped name before the looked-up member", "{\"\\u0062\": true, \"a\": true"},
 };
 
 std::string damaged_name(const testing::TestParamInfo<DamagedFile>& info) {
