@@ -2,35 +2,15 @@
 
 #include <unistd.h>
 
-#include <utility>
+#include "platform/unique_handle.h"
 
 namespace winsim::detail {
 
+inline void close_fd(int fd) {
+  ::close(fd);
+}
+
 // Owns one file descriptor and closes it exactly once, on every path.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() { reset(); }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other)
-      reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset(int fd = -1) {
-    const int old = std::exchange(fd_, fd);
-    if (old >= 0)
-      ::close(old);
-  }
-
- private:
-  int fd_ = -1;
-};
+using UniqueFd = zyne::UniqueHandle<int, close_fd, -1>;
 
 }  // namespace winsim::detail

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "winsim/machine/unique_fd.h"
+
 namespace winsim::pwsh {
 
 namespace {
@@ -22,28 +24,6 @@ std::string describe(int error) {
   }
   return std::strerror(error);
 }
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void run_grandchild(const std::string& program, bool elevated, int report_fd) {
   const int null_fd = ::open("/dev/null", O_RDWR);
@@ -80,8 +60,8 @@ zyne::Result<void> start_detached(const std::string& program, bool elevated) {
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     return zyne::Error{describe(errno)};
   }
-  Fd read_end(fds[0]);
-  Fd write_end(fds[1]);
+  detail::UniqueFd read_end(fds[0]);
+  detail::UniqueFd write_end(fds[1]);
   const pid_t child = ::fork();
   if (child < 0) {
     return zyne::Error{describe(errno)};

@@ -21,20 +21,14 @@
 #include "host/shell/shell.h"
 #include "host/shell/window_icon.h"
 #include "platform/platform.h"
+#include "platform/unique_handle.h"
 
 namespace zyne::host {
 namespace {
 
-// One owner type for every GLib-allocated object of this file; the alias names its release.
-template <auto Release>
-struct Releaser {
-  template <typename T>
-  void operator()(T* object) const {
-    Release(object);
-  }
-};
+// GLib-allocated objects are held by the program's one handle owner; the alias names the release.
 template <typename T, auto Release = g_object_unref>
-using Owned = std::unique_ptr<T, Releaser<Release>>;
+using Owned = UniqueHandle<T*, Release, nullptr>;
 
 using OwnedText = Owned<char, g_free>;
 
