@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "dedada/utf8_text.h"
 #include "maintenance/system_info_rules.h"
 
 namespace zyne::maintenance {
@@ -24,7 +25,9 @@ void SystemSampler::refresh_cpu() {
     counter_tried_ = true;
     counter_ = platform::open_idle_counter();
     if (counter_ != nullptr) {
-      brand_ = platform::cpu_brand().value_or("");
+      // A brand that is not valid UTF-8 is dropped rather than sent to the page half-decoded.
+      const std::string brand = platform::cpu_brand().value_or("");
+      brand_ = dedada::is_valid_utf8(brand) ? brand : "";
     }
   }
   if (counter_ == nullptr) {

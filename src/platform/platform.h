@@ -72,8 +72,8 @@ std::uint64_t uptime_ms();
 // Number of processes in the system's process list right now, or nothing when it cannot be read.
 std::optional<std::uint64_t> process_count();
 
-// Raw brand string of the first logical processor (the 48 CPUID brand bytes up to the first NUL,
-// blanks kept), or nothing when the processor gives none or it is not valid UTF-8.
+// Raw brand bytes of the first logical processor (the 48 CPUID brand bytes up to the first NUL,
+// blanks kept; callers check them as UTF-8), or nothing when the processor gives none.
 std::optional<std::string> cpu_brand();
 
 // An open processor-load counter (PDH's "\Processor(_Total)\% Idle Time" on Windows, /proc/stat

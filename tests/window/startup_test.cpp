@@ -44,7 +44,7 @@ TEST(StartupTest, PathTextReplacesInvalidUtf8) {
   EXPECT_EQ(path_text("/a\xFF/b"), "/a\xEF\xBF\xBD/b");
   EXPECT_EQ(path_text("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                  // overlong
   EXPECT_EQ(path_text("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
-  EXPECT_EQ(path_text("x\xE2\x82"), "x\xEF\xBF\xBD\xEF\xBF\xBD");                // cut short
+  EXPECT_EQ(path_text("x\xE2\x82"), "x\xEF\xBF\xBD");  // cut short: one maximal subpart
   EXPECT_EQ(path_text("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "dedada/powershell_runner.h"
+#include "dedada/utf8_text.h"
 
 namespace zyne::host {
 namespace {
@@ -23,41 +24,6 @@ std::string_view trim(std::string_view text) {
 
 char ascii_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Length of the valid UTF-8 sequence at the start of `text`, or 0 when it does not start with one
-// (overlong forms, surrogates and values above U+10FFFF are not valid).
-std::size_t valid_sequence_length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    return 1;
-  }
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) {
-    return 0;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) {
-      return 0;
-    }
-  }
-  return length;
 }
 
 }  // namespace
@@ -84,19 +50,7 @@ std::string relaunch_script(std::string_view own_path) {
 }
 
 std::string path_text(std::string_view path_bytes) {
-  std::string text;
-  text.reserve(path_bytes.size());
-  while (!path_bytes.empty()) {
-    const std::size_t length = valid_sequence_length(path_bytes);
-    if (length == 0) {
-      text += "\xEF\xBF\xBD";
-      path_bytes.remove_prefix(1);
-    } else {
-      text.append(path_bytes.substr(0, length));
-      path_bytes.remove_prefix(length);
-    }
-  }
-  return text;
+  return dedada::decode_utf8_lossy(path_bytes);
 }
 
 int run_startup(StartupSystem& system) {
