@@ -19,8 +19,8 @@ struct Resolved {
 }  // namespace
 
 CommandCall::CommandCall(Interpreter& interpreter, const CommandElement& element,
-                         const CommandSpec& spec)
-    : interpreter_(interpreter), element_(element), spec_(spec) {}
+                         const CommandSpec& definition)
+    : interpreter_(interpreter), element_(element), definition_(definition) {}
 
 winsim::Machine& CommandCall::machine() {
   return interpreter_.machine();
@@ -50,7 +50,7 @@ Flow<void> CommandCall::bind() {
       }
       return false;
     };
-    for (const auto& parameter : spec_.parameters) {
+    for (const auto& parameter : definition_.parameters) {
       Resolved target{parameter.name, parameter.is_switch};
       if (consider(parameter.name, target)) {
         return candidates.front();
@@ -155,7 +155,7 @@ Flow<void> CommandCall::bind() {
   }
 
   std::vector<const ParameterSpec*> by_position;
-  for (const auto& parameter : spec_.parameters) {
+  for (const auto& parameter : definition_.parameters) {
     if (parameter.position >= 0) {
       by_position.push_back(&parameter);
     }
@@ -228,14 +228,14 @@ ErrorRecord CommandCall::record(std::string message, std::string category, std::
   record.category = std::move(category);
   record.reason = std::move(reason);
   std::string class_name;
-  for (char c : spec_.name) {
+  for (char c : definition_.name) {
     if (c != '-') {
       class_name += c;
     }
   }
   record.id = std::move(id) + ",Microsoft.PowerShell.Commands." + class_name + "Command";
   record.target = std::move(target);
-  record.activity = spec_.name;
+  record.activity = definition_.name;
   record.position = element_.position;
   record.end = element_.end;
   return record;

@@ -9,8 +9,8 @@ namespace {
 std::vector<CommandSpec> all_commands() {
   std::vector<CommandSpec> all;
   for (auto group : {pipeline_cmdlets, provider_cmdlets, system_cmdlets, native_tools}) {
-    for (auto& spec : group()) {
-      all.push_back(std::move(spec));
+    for (auto& definition : group()) {
+      all.push_back(std::move(definition));
     }
   }
   return all;
@@ -20,13 +20,13 @@ std::vector<CommandSpec> all_commands() {
 
 const CommandSpec* find_command(std::string_view name) {
   static const std::vector<CommandSpec> commands = all_commands();
-  for (const auto& spec : commands) {
-    if (equals_ignore_case(spec.name, name)) {
-      return &spec;
+  for (const auto& definition : commands) {
+    if (equals_ignore_case(definition.name, name)) {
+      return &definition;
     }
-    for (const auto& alias : spec.aliases) {
+    for (const auto& alias : definition.aliases) {
       if (equals_ignore_case(alias, name)) {
-        return &spec;
+        return &definition;
       }
     }
   }

@@ -59,11 +59,12 @@ enum class ErrorAction { kContinue, kSilentlyContinue, kIgnore, kStop };
 // output streams with PowerShell's rules (-ErrorAction, 2>$null).
 class CommandCall {
  public:
-  CommandCall(Interpreter& interpreter, const CommandElement& element, const CommandSpec& spec);
+  CommandCall(Interpreter& interpreter, const CommandElement& element,
+              const CommandSpec& definition);
 
   Interpreter& interpreter() { return interpreter_; }
   winsim::Machine& machine();
-  const CommandSpec& spec() const { return spec_; }
+  const CommandSpec& definition() const { return definition_; }
   const CommandElement& element() const { return element_; }
 
   // Binding (binding.cpp).
@@ -101,7 +102,7 @@ class CommandCall {
 
   Interpreter& interpreter_;
   const CommandElement& element_;
-  const CommandSpec& spec_;
+  const CommandSpec& definition_;
   std::vector<std::pair<std::string, Value>> bound_;
 };
 

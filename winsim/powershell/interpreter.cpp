@@ -319,8 +319,8 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
     }
     return enumerate(value.value());
   }
-  const CommandSpec* spec = find_command(element.name);
-  if (spec == nullptr) {
+  const CommandSpec* definition = find_command(element.name);
+  if (definition == nullptr) {
     Stop stop = runtime_error(
         element.position,
         "The term '" + element.name +
@@ -332,7 +332,7 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
     stop.record.end = element.end;
     return stop;
   }
-  if (spec->native != nullptr) {
+  if (definition->native != nullptr) {
     std::vector<std::string> arguments;
     for (const auto& argument : element.arguments) {
       if (!argument.parameter.empty()) {
@@ -353,9 +353,10 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
       }
       append_native_argument(value.value(), arguments);
     }
-    NativeResult result = spec->native(*this, arguments);
+    NativeResult result = definition->native(*this, arguments);
     // A tool's exit code reaches $? and $LASTEXITCODE only when the tool ends its pipeline:
-    // PowerShell does not record it for a tool whose output is piped on (`sc.exe stop X | Out-Null`).
+    // PowerShell does not record it for a tool whose output is piped on (`sc.exe stop X |
+    // Out-Null`).
     if (last) {
       set_last_exit_code(result.exit_code);
       if (result.exit_code != 0) {
@@ -375,7 +376,7 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
     }
     return lines;
   }
-  CommandCall call(*this, element, *spec);
+  CommandCall call(*this, element, *definition);
   call.input = std::move(input);
   call.piped = piped;
   call.discard_errors = drop_errors;
@@ -383,7 +384,7 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
   if (!bound.ok()) {
     return bound.stop();
   }
-  auto ran = spec->cmdlet(call);
+  auto ran = definition->cmdlet(call);
   if (!ran.ok()) {
     return ran.stop();
   }

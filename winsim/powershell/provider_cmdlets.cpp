@@ -55,7 +55,7 @@ Flow<void> for_each_path(CommandCall& call, PathAction registry, PathAction file
           paths.push_back(to_text(*item.object().find("PSPath")));
         }
       }
-    } else if (call.spec().name == "Get-ChildItem") {
+    } else if (call.definition().name == "Get-ChildItem") {
       return call.terminating(
           "This PowerShell has no current location; give Get-ChildItem a "
           "-Path.",
