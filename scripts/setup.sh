@@ -25,6 +25,12 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The page's build tools need Node.js 20.19 or later; Debian 12's own nodejs is older.
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  echo "Node.js $(node --version) is too old for the page's build: install Node.js 20.19 or later." >&2
+  exit 1
+fi
+
 # The page's packages, installed exactly as the lock file says whenever the lock file changed.
 if [ -f ui/package-lock.json ]; then
   stamp=ui/node_modules/.package-lock.json
