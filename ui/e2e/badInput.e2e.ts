@@ -54,8 +54,9 @@ describe('host answers of an unexpected shape', () => {
   it('keeps the waiting forms when the facts cannot be read at all', async () => {
     const opened = await openPage(session, '/', { fail: [{ cmd: 'get_system_info', error: 'broken' }] });
     try {
+      // 'Loading…' is already there before the answer comes, so wait for the failure itself.
+      await expect.poll(() => opened.errors).toEqual(['console: get_system_info failed: broken']);
       await opened.page.getByText('Loading…').waitFor();
-      expect(opened.errors).toEqual(['console: get_system_info failed: broken']);
     } finally {
       await opened.close();
     }
