@@ -8,45 +8,20 @@ import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 
 import {launchProgram, sleep, WebDriver} from './webdriver.mjs';
+import {freshWorld as freshWorldIn, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
 assert.ok(binDir && artefacts, 'usage: node window_e2e.mjs <bin dir> <artefacts dir>');
-fs.mkdirSync(artefacts, {recursive: true});
 
 const NAGLE_KEY =
     'HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\' +
     '{3f1c2a7e-8b4d-4e6a-9c5f-2d7e1b8a4c60}';
 
-// A fresh machine, fresh XDG folders and a stand-in xdg-open that records what it was asked.
-function freshWorld() {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zyne-window-'));
-  const fakeBin = path.join(root, 'fakebin');
-  fs.mkdirSync(fakeBin);
-  const opened = path.join(root, 'opened.txt');
-  fs.writeFileSync(path.join(fakeBin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`,
-                   {mode: 0o755});
-  const env = {
-    ...process.env,
-    PATH: `${binDir}:${fakeBin}:${process.env.PATH}`,
-    WINSIM_ROOT: path.join(root, 'winsim'),
-    XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_DATA_HOME: path.join(root, 'data'),
-    XDG_CACHE_HOME: path.join(root, 'cache'),
-    XDG_STATE_HOME: path.join(root, 'state'),
-  };
-  const winsim = (...args) =>
-      execFileSync('winsim', args, {env, encoding: 'utf8', stdio: 'pipe'}).trim();
-  winsim('init');
-  return {root, env, opened, winsim};
-}
-
-function screenshot(name) {
-  execFileSync('import', ['-window', 'root', path.join(artefacts, `${name}.png`)]);
-}
+const freshWorld = () => freshWorldIn(binDir);
+const screenshot = screenshotter(artefacts);
 
 const has = (text) => `return document.body.innerText.includes(${JSON.stringify(text)})`;
 
@@ -233,7 +208,8 @@ async function checkTheWindow() {
     await sleep(500);
 
     // The title bar's close button ends the process with 0.
-    await wd.click(await wd.findCss('button[aria-label="Close"]'));
+    // The window may be gone before WebDriver answers the click, so only the exit is checked.
+    await wd.click(await wd.findCss('button[aria-label="Close"]')).catch(() => {});
     const exit = await Promise.race([program.exited, sleep(10000).then(() => null)]);
     assert.deepEqual(exit, {code: 0, signal: null});
     console.log('ok - close button ends the process with exit code 0');
