@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev webkit2gtk-driver
   xvfb xauth chromium fonts-noto-color-emoji imagemagick x11-utils
+  metacity xdotool
 )
 
 missing=()

@@ -7,6 +7,7 @@
 // script injected into the app's main frame knows: a subframe, about:blank or data: document can
 // reach the message channel but not the secret, and its messages are dropped.
 
+#include <EGL/egl.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -128,6 +129,7 @@ class GtkWebKitShell final : public Shell {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&on_load_changed), this);
     g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(&on_zoom_changed), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&on_button_press), this);
+    g_signal_connect(view_, "motion-notify-event", G_CALLBACK(&on_motion), this);
   }
 
   void create_window() {
@@ -137,12 +139,31 @@ class GtkWebKitShell final : public Shell {
     gtk_widget_set_name(window_, name.c_str());
     gtk_window_set_role(window, name.c_str());
     gtk_window_set_title(window, std::string(WindowSettings::kTitle).c_str());
-    gtk_window_set_decorated(window, FALSE);
+    // The page draws its own title bar, so the window manager must draw none; an empty title bar
+    // of GTK's own does that and keeps the window's drop shadow, thin outline and resize edges,
+    // which an undecorated window would lose.
+    // GTK draws the shadow only into a window with an alpha channel, which it does not choose
+    // by itself for a window with a title bar of its own.
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    if (GdkVisual* with_alpha = gdk_screen_get_rgba_visual(screen);
+        with_alpha != nullptr && gdk_screen_is_composited(screen)) {
+      gtk_widget_set_visual(window_, with_alpha);
+    }
+    GtkWidget* no_title_bar = gtk_event_box_new();
+    gtk_widget_set_no_show_all(no_title_bar, TRUE);
+    gtk_window_set_titlebar(window, no_title_bar);
+    // Without a compositor there is no shadow to draw, and the theme would put its light resize
+    // frame around the dark page instead; the window then looks as an undecorated one.
+    Owned<GtkCssProvider> style(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(
+        style.get(), "#main.solid-csd { padding: 0; border-width: 0; box-shadow: none; }", -1,
+        nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(style.get()),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_window_set_default_size(window, WindowSettings::kWidth, WindowSettings::kHeight);
-    GdkGeometry geometry{};
-    geometry.min_width = WindowSettings::kMinWidth;
-    geometry.min_height = WindowSettings::kMinHeight;
-    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    // The minimum belongs to the page's area: GTK adds its decoration around it.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), WindowSettings::kMinWidth,
+                                WindowSettings::kMinHeight);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 
     const auto pixels = window_icon_rgba();
@@ -229,7 +250,42 @@ class GtkWebKitShell final : public Shell {
   }
 
   static gboolean on_button_press(GtkWidget*, GdkEvent* event, gpointer data) {
-    static_cast<GtkWebKitShell*>(data)->last_press_.reset(gdk_event_copy(event));
+    auto* self = static_cast<GtkWebKitShell*>(data);
+    self->last_press_.reset(gdk_event_copy(event));
+    self->drag_armed_ = false;
+    return FALSE;
+  }
+
+  // The window moves once the pointer, still pressed, leaves the drag threshold: moving at the
+  // press itself would hand the pointer to the window manager, and the press that makes a double
+  // click would never reach the page.
+  static gboolean on_motion(GtkWidget* view, GdkEvent* event, gpointer data) {
+    auto* self = static_cast<GtkWebKitShell*>(data);
+    if (!self->drag_armed_) {
+      return FALSE;
+    }
+    GdkModifierType state{};
+    double x = 0;
+    double y = 0;
+    double press_x = 0;
+    double press_y = 0;
+    if (!gdk_event_get_state(event, &state) || (state & GDK_BUTTON1_MASK) == 0) {
+      self->drag_armed_ = false;
+      return FALSE;
+    }
+    if (!gdk_event_get_coords(event, &x, &y) ||
+        !gdk_event_get_coords(self->last_press_.get(), &press_x, &press_y) ||
+        !gtk_drag_check_threshold(view, static_cast<gint>(press_x), static_cast<gint>(press_y),
+                                  static_cast<gint>(x), static_cast<gint>(y))) {
+      return FALSE;
+    }
+    self->drag_armed_ = false;
+    double root_x = 0;
+    double root_y = 0;
+    gdk_event_get_root_coords(self->last_press_.get(), &root_x, &root_y);
+    gtk_window_begin_move_drag(GTK_WINDOW(self->window_), GDK_BUTTON_PRIMARY,
+                               static_cast<gint>(root_x), static_cast<gint>(root_y),
+                               gdk_event_get_time(event));
     return FALSE;
   }
 
@@ -330,17 +386,12 @@ class GtkWebKitShell final : public Shell {
     deliver(id, Answer{false, nlohmann::json(error.text).dump()});
   }
 
+  // Arms a window move for the press the page saw in its drag region; the move itself starts
+  // when the pointer travels (see on_motion).
   void start_dragging() {
     guint button = 0;
-    double x = 0;
-    double y = 0;
-    if (!last_press_ || gdk_event_get_event_type(last_press_.get()) != GDK_BUTTON_PRESS ||
-        !gdk_event_get_button(last_press_.get(), &button) || button != GDK_BUTTON_PRIMARY ||
-        !gdk_event_get_root_coords(last_press_.get(), &x, &y)) {
-      return;
-    }
-    gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(button), static_cast<gint>(x),
-                               static_cast<gint>(y), gdk_event_get_time(last_press_.get()));
+    drag_armed_ = last_press_ && gdk_event_get_event_type(last_press_.get()) == GDK_BUTTON_PRESS &&
+                  gdk_event_get_button(last_press_.get(), &button) && button == GDK_BUTTON_PRIMARY;
   }
 
   // Any thread: hands the answer to the window thread.
@@ -381,8 +432,54 @@ class GtkWebKitShell final : public Shell {
   WebKitWebView* view_ = nullptr;  // owned by the window
   GtkWidget* window_ = nullptr;    // owned by GTK's list of toplevels until destroyed
   Owned<GdkEvent, gdk_event_free> last_press_;
+  bool drag_armed_ = false;
   std::uint64_t document_ = 0;
 };
+
+// Gives an environment variable a value for this object's lifetime, unless the user has set it.
+class EnvironmentDefault {
+ public:
+  EnvironmentDefault(const char* name, const char* value)
+      : name_(name), ours_(g_getenv(name) == nullptr) {
+    if (ours_) {
+      g_setenv(name, value, FALSE);
+    }
+  }
+  ~EnvironmentDefault() {
+    if (ours_) {
+      g_unsetenv(name_);
+    }
+  }
+  EnvironmentDefault(const EnvironmentDefault&) = delete;
+  EnvironmentDefault& operator=(const EnvironmentDefault&) = delete;
+
+ private:
+  const char* name_;
+  bool ours_;
+};
+
+bool has_render_node() {
+  return g_file_test("/dev/dri", G_FILE_TEST_IS_DIR);
+}
+
+// Opens the display. Without a render node this process draws nothing with OpenGL (the web
+// process paints the page and hands over pixels), yet GDK's GLX visual check and WebKit's EGL
+// capability check would each load the software GL driver, Mesa's llvmpipe, which maps LLVM:
+// about 50 MB of resident memory for nothing. So GDK is told to use no GL, and libglvnd, which
+// reads its list of EGL drivers once per process, reads an empty one. Both variables are put
+// back before any web process starts, so the page's own process keeps its GL.
+bool open_display() {
+  if (has_render_node()) {
+    return gtk_init_check(nullptr, nullptr);
+  }
+  EnvironmentDefault no_gdk_gl("GDK_GL", "disable");
+  EnvironmentDefault no_egl_drivers("__EGL_VENDOR_LIBRARY_FILENAMES", "");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return false;
+  }
+  eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  return true;
+}
 
 }  // namespace
 
@@ -390,12 +487,12 @@ Result<std::unique_ptr<Shell>> open_shell(CommandSink commands, const ShellOptio
   // Without a DRM render node (virtual machines, Xvfb) WebKit's DMA-BUF renderer never presents
   // a frame: the window stays on its first paint and requestAnimationFrame never fires. Its
   // older shared-memory path renders there; a user's own setting wins.
-  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) {
+  if (!has_render_node()) {
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   }
   g_set_prgname(std::string(WindowSettings::kApplicationId).c_str());
   g_set_application_name(std::string(WindowSettings::kTitle).c_str());
-  if (!gtk_init_check(nullptr, nullptr)) {
+  if (!open_display()) {
     return Error{"cannot open a display: is DISPLAY or WAYLAND_DISPLAY set and reachable?"};
   }
   return std::unique_ptr<Shell>(std::make_unique<GtkWebKitShell>(std::move(commands), options));

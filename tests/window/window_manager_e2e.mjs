@@ -1,0 +1,180 @@
+// The real zyne-zazevi window under a compositing window manager (metacity, on the X server of
+// xvfb-run), where what the desktop does with the window shows: the
+// drop shadow and outline kept without a frame, moving the window by the page's title bar, double
+// click there to maximise and restore, and the title bar's buttons. The mouse is the X server's
+// own pointer, moved through XTEST by xdotool, so the window manager sees what a user's mouse does.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" node window_manager_e2e.mjs <bin dir> <artefacts dir>
+
+import assert from 'node:assert/strict';
+import {execFileSync, spawn} from 'node:child_process';
+import path from 'node:path';
+
+import {launchProgram, sleep, WebDriver} from './webdriver.mjs';
+import {freshWorld, screenshotter} from './world.mjs';
+
+const [binDir, artefacts] = process.argv.slice(2);
+assert.ok(binDir && artefacts, 'usage: node window_manager_e2e.mjs <bin dir> <artefacts dir>');
+const screenshot = screenshotter(artefacts);
+
+const x11 = (program, ...args) => execFileSync(program, args, {encoding: 'utf8'}).trim();
+const xdotool = (...args) => x11('xdotool', ...args);
+
+async function until(check, what, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    try {
+      last = check();
+      if (last) return last;
+    } catch (error) {
+      last = String(error);
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}
+
+async function startDesktop() {
+  const manager = spawn('metacity', ['--sm-disable'], {stdio: 'ignore'});
+  await until(() => x11('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
+              'the window manager');
+  return () => manager.kill();
+}
+
+// The outer X window: where it is, how big, and the margins GTK keeps around the page for the
+// shadow (left, right, top, bottom).
+function outerWindow(id) {
+  const shell = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id)
+                                       .split('\n')
+                                       .map((line) => line.split('=')));
+  const extents = x11('xprop', '-id', id, '_GTK_FRAME_EXTENTS');
+  const margins = /=\s*([\d, ]+)$/.exec(extents)?.[1].split(',').map(Number) ?? [0, 0, 0, 0];
+  return {x: Number(shell.X), y: Number(shell.Y), width: Number(shell.WIDTH),
+          height: Number(shell.HEIGHT), margins};
+}
+
+const windowState = (id) => x11('xprop', '-id', id, '_NET_WM_STATE');
+
+// Screen coordinates of a point given in the page's own (CSS) pixels.
+function onScreen(outer, point) {
+  const [left, , top] = outer.margins;
+  return [outer.x + left + Math.round(point.x), outer.y + top + Math.round(point.y)];
+}
+
+async function centreOf(wd, selector) {
+  return wd.execute(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+       return {x: r.left + r.width / 2, y: r.top + r.height / 2};`,
+      selector);
+}
+
+// Left press at `from`, a move in small steps by (dx, dy), release: a user's drag.
+async function drag(from, dx, dy) {
+  xdotool('mousemove', String(from[0]), String(from[1]));
+  await sleep(150);
+  xdotool('mousedown', '1');
+  await sleep(250);
+  const steps = 6;
+  for (let i = 0; i < steps; ++i) {
+    xdotool('mousemove_relative', '--', String(dx / steps), String(dy / steps));
+    await sleep(60);
+  }
+  await sleep(250);
+  xdotool('mouseup', '1');
+  await sleep(500);
+}
+
+async function checkUnderAWindowManager() {
+  const world = freshWorld(binDir);
+  world.winsim('set', 'elevated', 'true');
+  const program = await launchProgram(path.join(binDir, 'zyne-zazevi'), world.env);
+  const wd = await WebDriver.attach(program.inspectorPort);
+  try {
+    await wd.waitFor(`const n = document.querySelector('[data-testid="process-count"]');
+                      return n && /^[0-9]+$/.test(n.textContent.trim());`,
+                     'the dashboard', 20000);
+    const id = await until(() => xdotool('search', '--onlyvisible', '--name', '^ZYNE Zazevi$').split('\n')[0],
+                           'the window');
+    await sleep(1000);  // the page's entrance has ended
+
+    // No frame from the window manager, but GTK's own shadow and outline around the page.
+    const start = outerWindow(id);
+    assert.ok(start.margins.every((margin) => margin > 0), `frame extents ${start.margins}`);
+    const [left, right, top, bottom] = start.margins;
+    assert.deepEqual([start.width - left - right, start.height - top - bottom], [1180, 760]);
+    assert.deepEqual(await wd.execute('return [innerWidth, innerHeight]'), [1180, 760]);
+    screenshot('wm-1-shadow');
+    console.log(`ok - drop shadow and outline without a frame (extents ${start.margins})`);
+
+    // A drag on the title bar moves the window with the pointer.
+    const titleBar = await wd.execute(
+        `const r = document.querySelector('.titlebar-drag').getBoundingClientRect();
+         return {x: r.left + 300, y: r.top + r.height / 2};`);
+    await drag(onScreen(start, titleBar), 120, 80);
+    const moved = outerWindow(id);
+    assert.ok(Math.abs(moved.x - start.x - 120) <= 2 && Math.abs(moved.y - start.y - 80) <= 2,
+              `from ${start.x},${start.y} to ${moved.x},${moved.y}`);
+    screenshot('wm-2-moved');
+    console.log('ok - dragging the title bar moves the window');
+
+    // The window buttons are exempt: a drag that starts on one moves nothing.
+    await drag(onScreen(moved, await centreOf(wd, 'button[aria-label="Maximize"]')), 100, 60);
+    const still = outerWindow(id);
+    assert.deepEqual([still.x, still.y], [moved.x, moved.y]);
+    assert.ok(!windowState(id).includes('MAXIMIZED'));
+    console.log('ok - a drag from a window button does not move the window');
+
+    // A double click on the title bar maximises, another restores.
+    const doubleClick = async (outer) => {
+      const [x, y] = onScreen(outer, titleBar);
+      xdotool('mousemove', String(x), String(y));
+      await sleep(150);
+      xdotool('click', '--repeat', '2', '--delay', '80', '1');
+    };
+    await doubleClick(still);
+    await until(() => windowState(id).includes('_NET_WM_STATE_MAXIMIZED_HORZ'), 'maximised');
+    const screen = await wd.execute('return [screen.width, screen.height]');
+    await wd.waitFor(`return innerWidth === ${screen[0]}`, 'the page to fill the screen');
+    screenshot('wm-3-maximised');
+    await doubleClick(outerWindow(id));
+    await until(() => !windowState(id).includes('MAXIMIZED'), 'restored');
+    await wd.waitFor('return innerWidth === 1180 && innerHeight === 760', 'the restored size');
+    console.log('ok - double click on the title bar maximises and restores');
+
+    // The title bar's own buttons: minimise, and close with exit code 0.
+    const click = async (selector) => {
+      const [x, y] = onScreen(outerWindow(id), await centreOf(wd, selector));
+      xdotool('mousemove', String(x), String(y));
+      await sleep(150);
+      xdotool('click', '1');
+    };
+    await click('button[aria-label="Minimize"]');
+    await until(() => windowState(id).includes('_NET_WM_STATE_HIDDEN'), 'minimised');
+    xdotool('windowactivate', id);
+    await until(() => !windowState(id).includes('_NET_WM_STATE_HIDDEN'), 'shown again');
+    await sleep(500);
+    await click('button[aria-label="Close"]');
+    const exit = await Promise.race([program.exited, sleep(10000).then(() => null)]);
+    assert.deepEqual(exit, {code: 0, signal: null});
+    console.log('ok - minimise and close from the title bar');
+  } catch (error) {
+    try {
+      screenshot('wm-failure');
+    } catch {
+      // nothing more to save
+    }
+    console.log(program.output.join(''));
+    throw error;
+  } finally {
+    await wd.close();
+    program.child.kill('SIGKILL');
+  }
+}
+
+const stopDesktop = await startDesktop();
+try {
+  await checkUnderAWindowManager();
+} finally {
+  stopDesktop();
+}
