@@ -7,9 +7,10 @@
 // the start route), read from the page's own paint timing, so polling adds nothing; median over
 // the runs. Also the time until the dashboard shows its first live figure (polled, ±150 ms).
 // Memory: resident set of the program's own process (the web processes are separate) after the
-// dashboard has polled for 30 s; with --soak-minutes, sampled every 30 s for that long.
+// dashboard has polled for 30 s, beside a bare WebKit window's; with --soak-minutes, sampled
+// every 30 s for that long.
 
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -87,10 +88,27 @@ for (let i = 0; i < runs; ++i) {
 console.log(`first paint (ms): ${paints.map(Math.round).join(' ')}; median ${Math.round(median(paints))}`);
 console.log(`first live figure (ms): ${lives.map(Math.round).join(' ')}; median ${Math.round(median(lives))}`);
 
-const {program, wd} = await startOnce(freshEnv());
+// Memory is read from the program as a user starts it (no automation, so no WebDriver and no
+// inspector server in the process) and, for comparison, from a bare GTK window with a WebKit view
+// and nothing of ours (bare_webview, built beside the benchmarks), opened the same way.
+function startPlain(program, env) {
+  const child = spawn(program, [], {env, stdio: 'ignore'});
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  return {child, exited};
+}
+
+const memoryLine = (pid) =>
+    `${residentMb(pid).toFixed(1)} MB (private ${privateMb(pid).toFixed(1)} MB)`;
+
+const bare = startPlain(path.join(binDir, 'bare_webview'), freshEnv());
 await sleep(30000);
-console.log(`resident memory after 30 s of polling: ${residentMb(program.child.pid).toFixed(1)} MB ` +
-            `(private ${privateMb(program.child.pid).toFixed(1)} MB)`);
+console.log(`bare GTK window with a WebKit view, resident after 30 s: ${memoryLine(bare.child.pid)}`);
+bare.child.kill('SIGKILL');
+await bare.exited;
+
+const program = startPlain(path.join(binDir, 'zyne-zazevi'), freshEnv());
+await sleep(30000);
+console.log(`zyne-zazevi, resident after 30 s of polling: ${memoryLine(program.child.pid)}`);
 if (soakMinutes > 0) {
   const samples = [];
   const privates = [];
@@ -107,5 +125,5 @@ if (soakMinutes > 0) {
   console.log(`private memory every 30 s (MB): ` + privates.map((v) => v.toFixed(1)).join(' '));
   console.log(`largest in first half ${early.toFixed(1)} MB, in second half ${late.toFixed(1)} MB`);
 }
-await wd.close();
 program.child.kill('SIGKILL');
+await program.exited;

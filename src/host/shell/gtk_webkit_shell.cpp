@@ -7,7 +7,6 @@
 // script injected into the app's main frame knows: a subframe, about:blank or data: document can
 // reach the message channel but not the secret, and its messages are dropped.
 
-#include <EGL/egl.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -16,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "host/shell/gtk_display.h"
 #include "host/shell/page_bridge.h"
 #include "host/shell/page_files.h"
 #include "host/shell/page_route.h"
@@ -436,63 +436,12 @@ class GtkWebKitShell final : public Shell {
   std::uint64_t document_ = 0;
 };
 
-// Gives an environment variable a value for this object's lifetime, unless the user has set it.
-class EnvironmentDefault {
- public:
-  EnvironmentDefault(const char* name, const char* value)
-      : name_(name), ours_(g_getenv(name) == nullptr) {
-    if (ours_) {
-      g_setenv(name, value, FALSE);
-    }
-  }
-  ~EnvironmentDefault() {
-    if (ours_) {
-      g_unsetenv(name_);
-    }
-  }
-  EnvironmentDefault(const EnvironmentDefault&) = delete;
-  EnvironmentDefault& operator=(const EnvironmentDefault&) = delete;
-
- private:
-  const char* name_;
-  bool ours_;
-};
-
-bool has_render_node() {
-  return g_file_test("/dev/dri", G_FILE_TEST_IS_DIR);
-}
-
-// Opens the display. Without a render node this process draws nothing with OpenGL (the web
-// process paints the page and hands over pixels), yet GDK's GLX visual check and WebKit's EGL
-// capability check would each load the software GL driver, Mesa's llvmpipe, which maps LLVM:
-// about 50 MB of resident memory for nothing. So GDK is told to use no GL, and libglvnd, which
-// reads its list of EGL drivers once per process, reads an empty one. Both variables are put
-// back before any web process starts, so the page's own process keeps its GL.
-bool open_display() {
-  if (has_render_node()) {
-    return gtk_init_check(nullptr, nullptr);
-  }
-  EnvironmentDefault no_gdk_gl("GDK_GL", "disable");
-  EnvironmentDefault no_egl_drivers("__EGL_VENDOR_LIBRARY_FILENAMES", "");
-  if (!gtk_init_check(nullptr, nullptr)) {
-    return false;
-  }
-  eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  return true;
-}
-
 }  // namespace
 
 Result<std::unique_ptr<Shell>> open_shell(CommandSink commands, const ShellOptions& options) {
-  // Without a DRM render node (virtual machines, Xvfb) WebKit's DMA-BUF renderer never presents
-  // a frame: the window stays on its first paint and requestAnimationFrame never fires. Its
-  // older shared-memory path renders there; a user's own setting wins.
-  if (!has_render_node()) {
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  }
   g_set_prgname(std::string(WindowSettings::kApplicationId).c_str());
   g_set_application_name(std::string(WindowSettings::kTitle).c_str());
-  if (!open_display()) {
+  if (!open_webkit_display()) {
     return Error{"cannot open a display: is DISPLAY or WAYLAND_DISPLAY set and reachable?"};
   }
   return std::unique_ptr<Shell>(std::make_unique<GtkWebKitShell>(std::move(commands), options));
