@@ -8,6 +8,9 @@
 // reach the message channel but not the secret, and its messages are dropped.
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
@@ -36,6 +39,24 @@ using OwnedText = Owned<char, g_free>;
 std::string owned_path(const char* base, std::string_view leaf) {
   OwnedText path(g_build_filename(base, std::string(leaf).c_str(), nullptr));
   return path.get();
+}
+
+// The visual for a window whose drop shadow GTK draws itself, or null where the desktop would
+// not show it: that takes a compositor, a visual with alpha and, on X11, a window manager that
+// honours the frame extents GTK declares around the window.
+GdkVisual* shadow_visual(GdkScreen* screen) {
+  GdkVisual* with_alpha = gdk_screen_get_rgba_visual(screen);
+  if (with_alpha == nullptr || !gdk_screen_is_composited(screen)) {
+    return nullptr;
+  }
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_SCREEN(screen) &&
+      !gdk_x11_screen_supports_net_wm_hint(screen,
+                                           gdk_atom_intern_static_string("_GTK_FRAME_EXTENTS"))) {
+    return nullptr;
+  }
+#endif
+  return with_alpha;
 }
 
 // Threads: everything runs on the main (window) thread, except the Reply closures handed to the
@@ -139,27 +160,17 @@ class GtkWebKitShell final : public Shell {
     gtk_widget_set_name(window_, name.c_str());
     gtk_window_set_role(window, name.c_str());
     gtk_window_set_title(window, std::string(WindowSettings::kTitle).c_str());
-    // The page draws its own title bar, so the window manager must draw none; an empty title bar
-    // of GTK's own does that and keeps the window's drop shadow, thin outline and resize edges,
-    // which an undecorated window would lose.
-    // GTK draws the shadow only into a window with an alpha channel, which it does not choose
-    // by itself for a window with a title bar of its own.
-    GdkScreen* screen = gtk_widget_get_screen(window_);
-    if (GdkVisual* with_alpha = gdk_screen_get_rgba_visual(screen);
-        with_alpha != nullptr && gdk_screen_is_composited(screen)) {
+    // The page draws its own title bar, so the window has no frame. Where the desktop shows
+    // shadows that GTK draws, an empty title bar of GTK's own keeps its drop shadow, thin outline
+    // and resize edges; elsewhere the window is simply undecorated.
+    if (GdkVisual* with_alpha = shadow_visual(gtk_widget_get_screen(window_))) {
       gtk_widget_set_visual(window_, with_alpha);
+      GtkWidget* no_title_bar = gtk_event_box_new();
+      gtk_widget_set_no_show_all(no_title_bar, TRUE);
+      gtk_window_set_titlebar(window, no_title_bar);
+    } else {
+      gtk_window_set_decorated(window, FALSE);
     }
-    GtkWidget* no_title_bar = gtk_event_box_new();
-    gtk_widget_set_no_show_all(no_title_bar, TRUE);
-    gtk_window_set_titlebar(window, no_title_bar);
-    // Without a compositor there is no shadow to draw, and the theme would put its light resize
-    // frame around the dark page instead; the window then looks as an undecorated one.
-    Owned<GtkCssProvider> style(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(
-        style.get(), "#main.solid-csd { padding: 0; border-width: 0; box-shadow: none; }", -1,
-        nullptr);
-    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(style.get()),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_window_set_default_size(window, WindowSettings::kWidth, WindowSettings::kHeight);
     // The minimum belongs to the page's area: GTK adds its decoration around it.
     gtk_widget_set_size_request(GTK_WIDGET(view_), WindowSettings::kMinWidth,
