@@ -144,3 +144,33 @@ export class WebDriver {
     this.driver.kill();
   }
 }
+
+// Starts the program with a WebDriver session on it, runs `check(program, wd)` and ends both.
+// When the check fails, `onFailure` runs first (a screenshot, say) and the program's output is
+// printed with the error.
+export async function driveProgram(programPath, env, onFailure, check) {
+  const program = await launchProgram(programPath, env);
+  const wd = await WebDriver.attach(program.inspectorPort);
+  try {
+    await check(program, wd);
+  } catch (error) {
+    try {
+      onFailure();
+    } catch {
+      // nothing more to save
+    }
+    console.log(program.output.join(''));
+    throw error;
+  } finally {
+    await wd.close();
+    program.child.kill('SIGKILL');
+  }
+}
+
+// Waits up to 10 s for the program to end and checks that it ended by itself with exit code 0.
+export async function expectCleanExit(program) {
+  const exit = await Promise.race([program.exited, sleep(10000).then(() => null)]);
+  if (exit?.code !== 0 || exit?.signal !== null) {
+    throw new Error(`expected exit code 0, got ${JSON.stringify(exit)}`);
+  }
+}

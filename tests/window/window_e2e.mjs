@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-import {launchProgram, sleep, WebDriver} from './webdriver.mjs';
+import {driveProgram, expectCleanExit, sleep} from './webdriver.mjs';
 import {freshWorld as freshWorldIn, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
@@ -60,9 +60,8 @@ function foreignServer() {
 async function checkTheWindow() {
   const world = freshWorld();
   world.winsim('set', 'elevated', 'true');
-  const program = await launchProgram(path.join(binDir, 'zyne-zazevi'), world.env);
-  const wd = await WebDriver.attach(program.inspectorPort);
-  try {
+  await driveProgram(path.join(binDir, 'zyne-zazevi'), world.env, () => screenshot('failure'),
+                     async (program, wd) => {
     // The window: size, position, minimum.
     assert.equal(await wd.url(), 'zyne://app/index.html');
     const rect = await wd.windowRect();
@@ -210,21 +209,9 @@ async function checkTheWindow() {
     // The title bar's close button ends the process with 0.
     // The window may be gone before WebDriver answers the click, so only the exit is checked.
     await wd.click(await wd.findCss('button[aria-label="Close"]')).catch(() => {});
-    const exit = await Promise.race([program.exited, sleep(10000).then(() => null)]);
-    assert.deepEqual(exit, {code: 0, signal: null});
+    await expectCleanExit(program);
     console.log('ok - close button ends the process with exit code 0');
-  } catch (error) {
-    try {
-      screenshot('failure');
-    } catch {
-      // nothing more to save
-    }
-    console.log(program.output.join(''));
-    throw error;
-  } finally {
-    await wd.close();
-    program.child.kill('SIGKILL');
-  }
+  });
 }
 
 async function waitForFile(file, timeoutMs = 10000) {

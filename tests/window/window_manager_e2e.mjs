@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import {execFileSync, spawn} from 'node:child_process';
 import path from 'node:path';
 
-import {launchProgram, sleep, WebDriver} from './webdriver.mjs';
+import {driveProgram, expectCleanExit, sleep} from './webdriver.mjs';
 import {freshWorld, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
@@ -88,9 +88,8 @@ async function drag(from, dx, dy) {
 async function checkUnderAWindowManager() {
   const world = freshWorld(binDir);
   world.winsim('set', 'elevated', 'true');
-  const program = await launchProgram(path.join(binDir, 'zyne-zazevi'), world.env);
-  const wd = await WebDriver.attach(program.inspectorPort);
-  try {
+  await driveProgram(path.join(binDir, 'zyne-zazevi'), world.env, () => screenshot('wm-failure'),
+                     async (program, wd) => {
     await wd.waitFor(`const n = document.querySelector('[data-testid="process-count"]');
                       return n && /^[0-9]+$/.test(n.textContent.trim());`,
                      'the dashboard', 20000);
@@ -155,21 +154,9 @@ async function checkUnderAWindowManager() {
     await until(() => !windowState(id).includes('_NET_WM_STATE_HIDDEN'), 'shown again');
     await sleep(500);
     await click('button[aria-label="Close"]');
-    const exit = await Promise.race([program.exited, sleep(10000).then(() => null)]);
-    assert.deepEqual(exit, {code: 0, signal: null});
+    await expectCleanExit(program);
     console.log('ok - minimise and close from the title bar');
-  } catch (error) {
-    try {
-      screenshot('wm-failure');
-    } catch {
-      // nothing more to save
-    }
-    console.log(program.output.join(''));
-    throw error;
-  } finally {
-    await wd.close();
-    program.child.kill('SIGKILL');
-  }
+  });
 }
 
 const stopDesktop = await startDesktop();
