@@ -39,6 +39,8 @@ async function startDesktop() {
   const manager = spawn('metacity', ['--sm-disable'], {stdio: 'ignore'});
   await until(() => x11('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
               'the window manager');
+  // Its compositor claims the screen just after; the program decides on its shadow at start.
+  await sleep(1000);
   return () => manager.kill();
 }
 
