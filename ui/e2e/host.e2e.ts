@@ -58,10 +58,13 @@ describe('inside the host', () => {
   it('reads the facts once, polls the live figures and stops when the page is left', async () => {
     const page = await open('/');
     await page.getByTestId('chart-title').filter({ hasText: 'Intel(R) Core(TM) i7-9700K CPU @ 3.60GHz' }).waitFor();
-    expect(await textOf(page, 'rec-summary')).toBe(
-      "Analyzed your Intel(R) Core(TM) i7-9700K CPU, UHD Graphics 630 and 143 processes. Here's what gives you the biggest gains.",
-    );
-    expect(await page.locator('li[data-testid^="rec-"]').count()).toBe(11);
+    // The processes come with the live figures, which may land a frame after the facts.
+    await expect
+      .poll(() => textOf(page, 'rec-summary'))
+      .toBe(
+        "Analyzed your Intel(R) Core(TM) i7-9700K CPU, UHD Graphics 630 and 143 processes. Here's what gives you the biggest gains.",
+      );
+    await expect.poll(() => page.locator('li[data-testid^="rec-"]').count()).toBe(11);
     await page.getByText('15.9 GB', { exact: true }).waitFor();
     await page.getByText(/^[1-9]\d* trimmed since launch$/).waitFor({ timeout: 10_000 });
     expect(await commands(page, 'get_system_info')).toHaveLength(1);

@@ -30,15 +30,18 @@ describe('preview mode', () => {
     const page = await open('/');
     await page.getByTestId('chart-title').filter({ hasText: 'AMD Ryzen 7 5800X' }).waitFor();
     expect(await page.locator('h1').innerText()).toBe('Dashboard');
-    expect(await textOf(page, 'rec-summary')).toBe(
-      "Analyzed your AMD Ryzen 7 5800X, GeForce RTX 4070 and 187 processes. Here's what gives you the biggest gains.",
-    );
-    expect(await recRows(page).count()).toBe(12);
+    // The processes come with the live figures, which may land a frame after the facts.
+    await expect
+      .poll(() => textOf(page, 'rec-summary'))
+      .toBe(
+        "Analyzed your AMD Ryzen 7 5800X, GeForce RTX 4070 and 187 processes. Here's what gives you the biggest gains.",
+      );
+    await expect.poll(() => recRows(page).count()).toBe(12);
     expect(await textOf(page, 'rec-score')).toBe('0/12 · 0%');
     expect(await textOf(page, 'applied-count')).toBe('0/64');
     await page.getByText('Windows 11 Home (26200)').waitFor();
     await page.getByText('6h', { exact: true }).waitFor();
-    expect(await page.getByTestId('gauge-RAM').innerText()).toMatch(/\d+%\s+RAM\s+\d+(\.\d)?\/32 GB/);
+    await expect.poll(() => page.getByTestId('gauge-RAM').innerText()).toMatch(/\d+%\s+RAM\s+\d+(\.\d)?\/32 GB/);
 
     const before = `${await textOf(page, 'chart-value')}|${await textOf(page, 'process-count')}`;
     await expect
