@@ -166,6 +166,22 @@ Flow<Value> add(const Value& left, const Value& right, const Position& at) {
   return arithmetic('+', left, right, at);
 }
 
+// A comparison operator with an array on its left keeps the items that pass the test; with one
+// value it answers the test itself.
+template <typename Test>
+Value keep_or_test(const Value& left, const Test& test) {
+  if (!left.is_array()) {
+    return Value(test(left));
+  }
+  Values kept;
+  for (const auto& item : left.items()) {
+    if (test(item)) {
+      kept.push_back(item);
+    }
+  }
+  return Value::array(std::move(kept));
+}
+
 // Compares as PowerShell does: the left operand's type decides how the right one is read.
 std::optional<int> compare(const Value& left, const Value& right, bool case_sensitive) {
   if (left.is_null() || right.is_null()) {
@@ -245,16 +261,7 @@ Flow<Value> match(const Value& left, const Value& right, bool case_sensitive, bo
     const std::string text = to_text(item);
     return std::regex_search(text, pattern) != negate;
   };
-  if (left.is_array()) {
-    Values kept;
-    for (const auto& item : left.items()) {
-      if (matches(item)) {
-        kept.push_back(item);
-      }
-    }
-    return Value::array(std::move(kept));
-  }
-  return Value(matches(left));
+  return keep_or_test(left, matches);
 }
 
 Flow<Value> replace(const Value& left, const Value& right, bool case_sensitive,
@@ -341,16 +348,7 @@ Flow<Value> apply_binary(const std::string& op_in, const Value& left, const Valu
              : op == "lt" ? *order < 0
                           : *order <= 0;
     };
-    if (left.is_array()) {
-      Values kept;
-      for (const auto& item : left.items()) {
-        if (test(item)) {
-          kept.push_back(item);
-        }
-      }
-      return Value::array(std::move(kept));
-    }
-    return Value(test(left));
+    return keep_or_test(left, test);
   }
   if (op == "like" || op == "notlike") {
     const std::string pattern = to_text(right);
@@ -360,16 +358,7 @@ Flow<Value> apply_binary(const std::string& op_in, const Value& left, const Valu
                                           : winsim::wildcard_match(pattern, to_text(item));
       return matched != (op == "notlike");
     };
-    if (left.is_array()) {
-      Values kept;
-      for (const auto& item : left.items()) {
-        if (test(item)) {
-          kept.push_back(item);
-        }
-      }
-      return Value::array(std::move(kept));
-    }
-    return Value(test(left));
+    return keep_or_test(left, test);
   }
   if (op == "match" || op == "notmatch") {
     return match(left, right, case_sensitive, op == "notmatch", at);
