@@ -137,6 +137,22 @@ zyne::Result<std::unique_ptr<Machine>> parse_store(const fs::path& root, const s
   return machine;
 }
 
+// The store as read: the machine, and the text it came from (to tell later whether it changed).
+struct StoredMachine {
+  std::unique_ptr<Machine> machine;
+  std::string text;
+};
+
+zyne::Result<StoredMachine> read_store(const fs::path& root) {
+  auto text = read_text(store_file(root));
+  if (!text)
+    return zyne::Error{text.error()};
+  auto machine = parse_store(root, text.value());
+  if (!machine)
+    return zyne::Error{machine.error()};
+  return StoredMachine{std::move(machine).value(), std::move(text).value()};
+}
+
 // Marks a drive folder as made here, so a re-seed only ever deletes a folder of its own and never
 // one that happened to sit in a WINSIM_ROOT pointed at the wrong place.
 constexpr const char* kDriveMarker = ".winsim-drive";
@@ -216,14 +232,11 @@ zyne::Result<Transaction> Transaction::open(const fs::path& root) {
     if (auto seeded = seed_store(root); !seeded)
       return zyne::Error{seeded.error()};
   }
-  auto text = read_text(store_file(root));
-  if (!text)
-    return zyne::Error{text.error()};
-  auto machine = parse_store(root, text.value());
-  if (!machine)
-    return zyne::Error{machine.error()};
-  return Transaction(root, std::move(lock).value(), std::move(machine).value(),
-                     std::move(text).value());
+  auto stored = read_store(root);
+  if (!stored)
+    return zyne::Error{stored.error()};
+  StoredMachine read = std::move(stored).value();
+  return Transaction(root, std::move(lock).value(), std::move(read.machine), std::move(read.text));
 }
 
 zyne::Result<void> Transaction::commit() {
@@ -248,25 +261,19 @@ zyne::Result<std::unique_ptr<const Machine>> load_machine(const fs::path& root,
   auto lock = lock_root(root, LockFile::Mode::Shared);
   if (!lock)
     return zyne::Error{lock.error()};
-  auto text = read_text(store_file(root));
-  if (!text)
-    return zyne::Error{text.error()};
-  auto machine = parse_store(root, text.value());
-  if (!machine)
-    return zyne::Error{machine.error()};
-  return std::unique_ptr<const Machine>(std::move(machine).value());
+  auto stored = read_store(root);
+  if (!stored)
+    return zyne::Error{stored.error()};
+  return std::unique_ptr<const Machine>(std::move(stored).value().machine);
 }
 
 zyne::Result<std::unique_ptr<const Machine>> load_machine_unlocked(const fs::path& root) {
   if (!store_exists(root))
     return zyne::Error{"No simulated machine at " + root.string()};
-  auto text = read_text(store_file(root));
-  if (!text)
-    return zyne::Error{text.error()};
-  auto machine = parse_store(root, text.value());
-  if (!machine)
-    return zyne::Error{machine.error()};
-  return std::unique_ptr<const Machine>(std::move(machine).value());
+  auto stored = read_store(root);
+  if (!stored)
+    return zyne::Error{stored.error()};
+  return std::unique_ptr<const Machine>(std::move(stored).value().machine);
 }
 
 zyne::Result<bool> init_machine(const fs::path& root) {
