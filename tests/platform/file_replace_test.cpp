@@ -111,7 +111,11 @@ TEST_F(ReplaceFile, MissingFolderFails) {
   const fs::path missing = folder() / "missing" / "applied.json";
   const Result<void> replaced = replace_file(missing, "new");
   ASSERT_FALSE(replaced.ok());
+#ifdef _WIN32
+  EXPECT_TRUE(replaced.error().starts_with("cannot open the folder: ")) << replaced.error();
+#else
   EXPECT_EQ(replaced.error(), "cannot open the folder: No such file or directory");
+#endif
   EXPECT_FALSE(fs::exists(missing.parent_path()));
   EXPECT_TRUE(names().empty());
 }

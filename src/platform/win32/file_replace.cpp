@@ -67,6 +67,30 @@ bool write_all(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+bool is_folder(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.empty() ? L"." : path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A target that another writer is replacing at this moment, or that a reader holds open without
+// sharing deletion, refuses the move for a moment; such refusals are tried again for up to about a
+// second. Other failures are final at once.
+bool move_over(const wchar_t* from, const wchar_t* to) {
+  for (int attempt = 0;; ++attempt) {
+    if (::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    const bool transient = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                           error == ERROR_LOCK_VIOLATION;
+    if (!transient || attempt == 100 || is_folder(to)) {
+      ::SetLastError(error);
+      return false;
+    }
+    ::Sleep(attempt < 10 ? 1 : 10);
+  }
+}
+
 bool is_read_only(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
@@ -76,6 +100,9 @@ bool is_read_only(const std::wstring& path) {
 
 Result<void> replace_file(const std::filesystem::path& path, std::string_view contents) {
   const std::wstring target = path.wstring();
+  if (!is_folder(path.parent_path().wstring())) {
+    return failure("cannot open the folder");
+  }
   // MoveFileExW would refuse too, but only after the temporary file was written; and the check
   // gives the same text on both backends.
   if (is_read_only(target)) {
@@ -97,8 +124,7 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view co
   file.reset();
   // Write-through: the call returns only once the move itself is on the disk, the counterpart of
   // flushing the folder after a rename.
-  if (!::MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!move_over(temporary.c_str(), target.c_str())) {
     return failure("cannot rename the temporary file");
   }
   temporary.moved();
