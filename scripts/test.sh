@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the C++ suites, the simulated Windows machine, the page in
-# headless Chromium and the real window under Xvfb, all through ctest.
+# headless Chromium and the real window under Xvfb, all through ctest; then the Windows build
+# (mingw-w64) and its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux "$@"
+cmake --preset windows
+cmake --build --preset windows
+ctest --preset windows

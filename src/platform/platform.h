@@ -35,6 +35,10 @@ Result<ChildOutput> run_child(const std::string& program, const std::vector<std:
 // (SIGPIPE here; Windows has no such signal). Children started by run_child still get the default.
 void ignore_broken_pipes();
 
+// Makes the program's standard input, output and error carry bytes unchanged. Windows' C runtime
+// would otherwise write LF as CR LF and read CR LF as LF; POSIX has nothing to change.
+void use_binary_standard_streams();
+
 // --- Folders and identity --------------------------------------------------------------------
 
 // The current user's roaming application-data folder, or nothing when the OS does not give one.

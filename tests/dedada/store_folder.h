@@ -10,7 +10,7 @@ namespace zyne::dedada {
 
 // Points the roaming folder at a fresh temporary folder for each test, so the real store works on
 // a real file that no other test touches.
-class StoreFolder : public testing::Test {
+class StoreFolder : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;

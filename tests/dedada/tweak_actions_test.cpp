@@ -108,7 +108,6 @@ TEST_F(TweakActions, TwoAppliesFinishingTogetherAreBothRecorded) {
 
 // The commands as the bridge calls them, with the real runner and no PowerShell to be found.
 TEST_F(TweakActions, WithoutPowerShellTheStartFailureComesBackAndNothingIsRecorded) {
-  {
   Result<void> applied = Error{""};
   Result<void> reverted = Error{""};
   {

@@ -13,7 +13,6 @@ namespace {
 
 // The commands as the bridge calls them, with the real runner and no PowerShell to be found.
 TEST(MaintenanceCommands, WithoutPowerShellEachCommandStillAnswers) {
-  {
   CleanupResult cleaned;
   Result<void> restore_point;
   SystemInfo info;

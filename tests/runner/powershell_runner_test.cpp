@@ -11,31 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "runner/hex_text.h"
 #include "runner/scoped_env.h"
 
 namespace zyne::dedada {
 namespace {
 
+using zyne::testing::hex;
 using zyne::testing::path_with;
 using zyne::testing::ScopedEnv;
-
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char c : bytes) {
-    text.push_back(digits[c >> 4]);
-    text.push_back(digits[c & 15]);
-  }
-  return text;
-}
-
-std::string unhex(std::string_view text) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    bytes.push_back(static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-  }
-  return bytes;
-}
 
 class RunPowershellTest : public ::testing::Test {
  protected:
@@ -113,13 +97,7 @@ TEST_F(RunPowershellTest, PassesTheFixedArgumentsAndTheScriptByteForByte) {
       "\\\\server\\share\\ \xff trailing\\";
   const Result<std::string> result = run_powershell(script);
   ASSERT_TRUE(result.ok()) << result.error();
-  std::vector<std::string> received;
-  std::string_view listing = result.value();
-  while (!listing.empty()) {
-    const std::size_t end = listing.find('\n');
-    received.push_back(unhex(listing.substr(0, end)));
-    listing = end == std::string_view::npos ? std::string_view() : listing.substr(end + 1);
-  }
+  const std::vector<std::string> received = zyne::testing::unhex_lines(result.value());
   std::string delivered = script;
 #ifdef _WIN32
   // A Windows command line is UTF-16: the one byte that is not UTF-8 arrives as U+FFFD.

@@ -1,15 +1,11 @@
 #include "winsim/machine/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
 #include "winsim/machine/text.h"
-#include "winsim/machine/unique_fd.h"
 #include "winsim/machine/windows_path.h"
 
 namespace winsim {
@@ -28,16 +24,18 @@ struct Resolved {
   std::string windows() const { return detail::join_windows_path(parts); }
 };
 
-std::optional<struct stat> lstat_of(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0)
+// What the name itself is (a link is not followed), or nothing when there is no such name.
+std::optional<fs::file_status> lstat_of(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status info = fs::symlink_status(path, ec);
+  if (ec || info.type() == fs::file_type::not_found)
     return std::nullopt;
   return info;
 }
 
 bool is_real_dir(const fs::path& path) {
   const auto info = lstat_of(path);
-  return info && S_ISDIR(info->st_mode);
+  return info && fs::is_directory(*info);
 }
 
 // Child names of a real folder, sorted without regard to case as Explorer and dir show them.
@@ -102,9 +100,9 @@ zyne::Result<Resolved> resolve_path(const fs::path& host_root, std::string_view 
     // Passing through a link could lead anywhere on the host, so it is refused; a link as the
     // last name is only ever looked at or removed itself.
     const auto info = lstat_of(resolved.host);
-    if (info && S_ISLNK(info->st_mode))
+    if (info && fs::is_symlink(*info))
       return outside(text);
-    if (info && !S_ISDIR(info->st_mode))
+    if (info && !fs::is_directory(*info))
       resolved.exists = false;
   }
   return resolved;
@@ -137,8 +135,10 @@ FileEntry make_entry(const std::map<std::string, FileAttributes>& attributes, co
                      std::string windows, std::string name) {
   FileEntry entry;
   const auto info = lstat_of(host);
-  entry.directory = info && S_ISDIR(info->st_mode);
-  entry.size = (info && S_ISREG(info->st_mode)) ? static_cast<std::uint64_t>(info->st_size) : 0;
+  entry.directory = info && fs::is_directory(*info);
+  std::error_code ec;
+  const std::uintmax_t size = info && fs::is_regular_file(*info) ? fs::file_size(host, ec) : 0;
+  entry.size = ec ? 0 : static_cast<std::uint64_t>(size);
   const auto found = attributes.find(to_lower_ascii(windows));
   if (found != attributes.end())
     entry.attributes = found->second;
@@ -206,7 +206,7 @@ zyne::Result<std::vector<std::string>> FileSystem::resolve(std::string_view wind
       if (!is_real_dir(base.host)) {
         // Only a link can be a non-folder here when names follow; refuse to pass through it.
         const auto info = lstat_of(base.host);
-        if (info && S_ISLNK(info->st_mode))
+        if (info && fs::is_symlink(*info))
           return outside(windows_pattern);
         continue;
       }
@@ -225,7 +225,7 @@ zyne::Result<std::vector<std::string>> FileSystem::resolve(std::string_view wind
         child.parts.push_back(std::move(name));
         if (!last && !is_real_dir(child.host)) {
           const auto info = lstat_of(child.host);
-          if (info && S_ISLNK(info->st_mode))
+          if (info && fs::is_symlink(*info))
             return outside(windows_pattern);
           continue;
         }
@@ -321,16 +321,18 @@ zyne::Result<void> FileSystem::create_file(std::string_view windows_path, std::u
   fs::create_directories(r.host.parent_path(), ec);
   if (ec)
     return io_error("Cannot create folder for", windows_path, ec);
-  detail::UniqueFd fd(
-      ::open(r.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!fd.valid()) {
+  // A link in the file's place would lead the write anywhere on the host.
+  if (const auto info = lstat_of(r.host); info && fs::is_symlink(*info)) {
     return io_error("Cannot create file", windows_path,
-                    std::error_code(errno, std::generic_category()));
+                    std::make_error_code(std::errc::too_many_symbolic_link_levels));
   }
-  if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
-    return io_error("Cannot size file", windows_path,
-                    std::error_code(errno, std::generic_category()));
+  if (!std::ofstream(r.host, std::ios::binary | std::ios::trunc)) {
+    return io_error("Cannot create file", windows_path,
+                    std::make_error_code(std::errc::permission_denied));
   }
+  fs::resize_file(r.host, size, ec);
+  if (ec)
+    return io_error("Cannot size file", windows_path, ec);
   return {};
 }
 

@@ -1,8 +1,5 @@
 #include "winsim/machine/journal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +20,7 @@ zyne::Result<void> append_journal(std::string_view script, int exit_code) {
   // A script is not always valid UTF-8; the journal line must still be valid JSON.
   const std::string text =
       line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  detail::UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  detail::UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_APPEND | detail::kPrivateBinary, 0644));
   if (!fd.valid()) {
     return zyne::Error{std::string("Cannot open the journal ") + path + ": " +
                        std::strerror(errno)};

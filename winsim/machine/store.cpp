@@ -40,20 +40,15 @@
 // }
 #include "winsim/machine/store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "platform/platform.h"
 #include "winsim/machine/lock_file.h"
 #include "winsim/machine/machine_json.h"
 #include "winsim/machine/seed.h"
-#include "winsim/machine/unique_fd.h"
 
 namespace winsim {
 
@@ -69,42 +64,11 @@ fs::path drive_path(const fs::path& root) {
   return root / "drive";
 }
 
-std::string errno_text() {
-  return std::strerror(errno);
-}
-
-zyne::Result<void> write_all(int fd, std::string_view text, const fs::path& path) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return zyne::Error{"Cannot write " + path.string() + ": " + errno_text()};
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
-// Temp file beside the store, fsync, rename over it, fsync the folder: a reader sees the old or
-// the new store whole, and a crash leaves one of the two.
+// The platform's crash-safe replace: a reader sees the old or the new store whole, and a crash
+// leaves one of the two.
 zyne::Result<void> replace_atomically(const fs::path& target, std::string_view text) {
-  const fs::path temp = target.string() + ".tmp";
-  {
-    detail::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid())
-      return zyne::Error{"Cannot create " + temp.string() + ": " + errno_text()};
-    if (auto written = write_all(fd.get(), text, temp); !written)
-      return written;
-    if (::fsync(fd.get()) != 0)
-      return zyne::Error{"Cannot sync " + temp.string() + ": " + errno_text()};
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    return zyne::Error{"Cannot replace " + target.string() + ": " + errno_text()};
-  }
-  detail::UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid())
-    ::fsync(dir.get());
+  if (auto replaced = zyne::platform::replace_file(target, text); !replaced)
+    return zyne::Error{"Cannot replace " + target.string() + ": " + replaced.error()};
   return {};
 }
 

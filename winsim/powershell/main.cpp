@@ -12,6 +12,13 @@
 #include "winsim/machine/journal.h"
 #include "winsim/machine/store.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include "platform/win32/wide_text.h"
+#endif
+
 namespace {
 
 void write_all(std::FILE* stream, const std::string& text) {
@@ -26,10 +33,7 @@ int finish(const std::string& script, int exit_code) {
   return exit_code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+int run(const std::vector<std::string>& arguments) {
   auto script = winsim::pwsh::parse_command_line(arguments);
   if (!script.ok()) {
     write_all(stderr, script.error() + "\n");
@@ -59,3 +63,23 @@ int main(int argc, char** argv) {
   write_all(stderr, outcome.err);
   return finish(script.value(), outcome.exit_code);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16: taken as UTF-8, the script's text arrives as on
+// Linux. Output goes out byte for byte, as the scripts' CR LF line ends are already in it.
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(zyne::platform::win32::to_utf8(argv[i]));
+  }
+  return run(arguments);
+}
+#else
+int main(int argc, char** argv) {
+  return run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

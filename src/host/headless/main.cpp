@@ -11,6 +11,8 @@
 int main() {
   // A reader that goes away must not kill running commands halfway: writes then just fail.
   zyne::platform::ignore_broken_pipes();
+  // One wire on every OS: LF-ended lines, bytes as they are.
+  zyne::platform::use_binary_standard_streams();
   std::ios::sync_with_stdio(false);
   zyne::host::headless::run_session(
       std::cin,

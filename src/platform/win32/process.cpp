@@ -2,8 +2,11 @@
 // output pipes read to their ends together (one on a helper thread, anonymous pipes have no
 // overlapped reads).
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "platform/platform.h"
@@ -172,6 +175,12 @@ Result<ChildOutput> run_child(const std::string& program, const std::vector<std:
   error_reader.join();
   output.exit_code = wait_for_exit(child.value().process.get());
   return output;
+}
+
+void use_binary_standard_streams() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 void ignore_broken_pipes() {

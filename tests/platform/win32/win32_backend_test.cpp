@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/win32/wide_text.h"
 #include "platform/windows_command_line.h"
+#include "runner/hex_text.h"
 #include "runner/scoped_env.h"
 
 namespace zyne::platform {
@@ -35,31 +36,6 @@ std::string test_child() {
           .lexically_normal()
           .string();
   return path;
-}
-
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char c : bytes) {
-    text.push_back(digits[c >> 4]);
-    text.push_back(digits[c & 15]);
-  }
-  return text;
-}
-
-std::vector<std::string> unhex_lines(std::string_view listing) {
-  std::vector<std::string> lines;
-  while (!listing.empty()) {
-    const std::size_t end = listing.find('\n');
-    const std::string_view line = listing.substr(0, end);
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < line.size(); i += 2) {
-      bytes.push_back(static_cast<char>(std::stoi(std::string(line.substr(i, 2)), nullptr, 16)));
-    }
-    lines.push_back(bytes);
-    listing = end == std::string_view::npos ? std::string_view() : listing.substr(end + 1);
-  }
-  return lines;
 }
 
 // Arguments that take every rule of the quoting: blanks, quotes, backslash runs before a quote and
@@ -106,7 +82,7 @@ TEST(RunChild, AChildReadsEveryArgumentBack) {
   const Result<ChildOutput> child = run_child(test_child(), arguments);
   ASSERT_TRUE(child.ok()) << child.error();
   EXPECT_EQ(child.value().exit_code, 0);
-  EXPECT_EQ(unhex_lines(child.value().out), arguments);
+  EXPECT_EQ(zyne::testing::unhex_lines(child.value().out), arguments);
 }
 
 TEST(RunChild, BothStreamsOfAMegabyteEachDoNotStall) {
@@ -119,7 +95,8 @@ TEST(RunChild, BothStreamsOfAMegabyteEachDoNotStall) {
 }
 
 TEST(RunChild, StandardInputIsAtItsEndAndOutputIsBinary) {
-  const Result<ChildOutput> child = run_child(test_child(), {"fake: out " + hex("a\nb\r\n\x1a")});
+  const Result<ChildOutput> child =
+      run_child(test_child(), {"fake: out " + zyne::testing::hex("a\nb\r\n\x1a")});
   ASSERT_TRUE(child.ok()) << child.error();
   EXPECT_EQ(child.value().out, "a\nb\r\n\x1a");
 }
