@@ -115,6 +115,54 @@ TEST_F(HeadlessBinaryTest, PassesHandlerAndArgumentErrorsOnWordForWord) {
       std::vector<std::string>{R"({"id":6,"ok":false})"});
 }
 
+// The test `powershell` prints nothing, so every asked tweak reads as unknown: the wire shape and
+// the argument handling are what this checks; the checks themselves run against the simulated PC.
+TEST_F(HeadlessBinaryTest, DetectsTweaksAndShowsTheirScripts) {
+  const HeadlessRun run = run_headless(
+      "{\"id\":1,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":[\"nagle_off\",\"game_mode\","
+      "\"nagle_off\"]}}\n"
+      "{\"id\":2,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":[\"nagle_off\",\"clean_temp\"]}}\n"
+      "{\"id\":3,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":\"nagle_off\"}}\n"
+      "{\"id\":4,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":[7]}}\n"
+      "{\"id\":5,\"cmd\":\"detect_tweaks\",\"args\":{}}\n"
+      "{\"id\":6,\"cmd\":\"tweak_scripts\",\"args\":{\"id\":\"qos_reserve_off\"}}\n"
+      "{\"id\":7,\"cmd\":\"tweak_scripts\",\"args\":{\"id\":\"QOS_reserve_off\"}}\n"
+      "{\"id\":8,\"cmd\":\"tweak_scripts\",\"args\":{}}\n");
+  EXPECT_EQ(run.exit_code, 0);
+  std::map<int, std::string> by_id;
+  for (const std::string& line : run.lines) {
+    const json answer = json::parse(line);
+    by_id[answer["id"].get<int>()] =
+        answer.contains("ok") ? "ok " + answer["ok"].dump() : "err " + answer["err"].dump();
+  }
+  ASSERT_EQ(by_id.size(), 8u);
+  EXPECT_EQ(by_id[1], R"(ok {"nagle_off":"unknown","game_mode":"unknown"})");
+  EXPECT_EQ(by_id[2], R"(err "unknown tweak: clean_temp")");
+  EXPECT_EQ(by_id[3],
+            "err \"invalid args `ids` for command `detect_tweaks`: invalid type: string "
+            "\\\"nagle_off\\\", expected a sequence\"");
+  EXPECT_EQ(by_id[4],
+            "err \"invalid args `ids` for command `detect_tweaks`: invalid type: integer `7`, "
+            "expected a string\"");
+  const json all = json::parse(by_id[5].substr(3));
+  EXPECT_EQ(all.size(), 57u);
+  EXPECT_EQ(all.begin().key(), "power_ultimate");
+  const json scripts = json::parse(by_id[6].substr(3));
+  ASSERT_EQ(scripts.size(), 3u);
+  EXPECT_EQ(scripts.begin().key(), "apply");
+  EXPECT_EQ(std::next(scripts.begin()).key(), "revert");
+  EXPECT_EQ(
+      scripts["revert"],
+      R"(Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\Psched' -Name 'NonBestEffortLimit' -ErrorAction SilentlyContinue)");
+  EXPECT_EQ(
+      scripts["check"],
+      R"((Get-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\Psched' -ErrorAction SilentlyContinue).'NonBestEffortLimit' -eq 0)");
+  EXPECT_EQ(by_id[7], R"(err "unknown tweak: QOS_reserve_off")");
+  EXPECT_EQ(by_id[8],
+            "err \"invalid args `id` for command `tweak_scripts`: command tweak_scripts missing "
+            "required key id\"");
+}
+
 TEST_F(HeadlessBinaryTest, AReaderThatGoesAwayDoesNotKillIt) {
   ScopedEnv slow("FAKE_POWERSHELL_SLEEP_MS", "300");
   // `true` ends at once, so the answer, written 300 ms later, meets a pipe without a reader.

@@ -156,6 +156,9 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
     case StatementKind::kForeach:
       flow = execute_foreach(statement, out);
       break;
+    case StatementKind::kTry:
+      flow = execute_try(statement, out);
+      break;
     case StatementKind::kExit: {
       Stop stop;
       stop.kind = StopKind::kExit;
@@ -187,11 +190,27 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
       return stop;
     }
   }
-  if (!flow.ok() && flow.stop().kind == StopKind::kStatement) {
+  // Inside a try block an error that would end only its statement goes to the catch block.
+  if (!flow.ok() && flow.stop().kind == StopKind::kStatement && try_depth_ == 0) {
     report(flow.stop());
     return {};
   }
   return flow;
+}
+
+Flow<void> Interpreter::execute_try(const Statement& statement, Values& out) {
+  ++try_depth_;
+  auto flow = execute_block(*statement.bodies[0], out);
+  --try_depth_;
+  if (flow.ok() || flow.stop().kind == StopKind::kExit) {
+    return flow;
+  }
+  // $_ in the catch block is the error; as text it shows the message, as an ErrorRecord does.
+  const Value saved = variable("_");
+  variables_["_"] = Value(flow.stop().record.message);
+  auto handled = execute_block(*statement.bodies[1], out);
+  variables_["_"] = saved;
+  return handled;
 }
 
 Flow<void> Interpreter::assign(const Statement& statement, Value value) {
