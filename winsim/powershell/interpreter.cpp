@@ -146,7 +146,7 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
       break;
     }
     case StatementKind::kAssignment: {
-      auto value = run_pipeline_value(*statement.pipeline);
+      auto value = assigned_value(*statement.pipeline);
       flow = value.ok() ? assign(statement, std::move(value.value())) : Flow<void>(value.stop());
       break;
     }
@@ -266,6 +266,21 @@ Flow<void> Interpreter::execute_foreach(const Statement& statement, Values& out)
     }
   }
   return {};
+}
+
+// `$x = <expression>` keeps the expression's value as it is (`$x = @(1)` stays an array of
+// one); a pipeline of commands is collected, one item becoming the item itself.
+Flow<Value> Interpreter::assigned_value(const Pipeline& pipeline) {
+  if (pipeline.elements.size() == 1 && pipeline.elements.front().expression &&
+      pipeline.elements.front().redirections.empty()) {
+    const bool outer_failed = pipeline_failed_;
+    pipeline_failed_ = false;
+    auto value = evaluate(*pipeline.elements.front().expression);
+    last_status_ = value.ok() && !pipeline_failed_;
+    pipeline_failed_ = outer_failed;
+    return value;
+  }
+  return run_pipeline_value(pipeline);
 }
 
 Flow<Value> Interpreter::run_pipeline_value(const Pipeline& pipeline) {

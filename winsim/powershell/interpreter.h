@@ -53,6 +53,7 @@ class Interpreter {
   Flow<Values> run_pipeline(const Pipeline& pipeline);
   Flow<Values> run_element(const CommandElement& element, Values input, bool piped, bool last);
   Flow<Value> run_pipeline_value(const Pipeline& pipeline);
+  Flow<Value> assigned_value(const Pipeline& pipeline);
   Flow<void> assign(const Statement& statement, Value value);
   void report(const Stop& stop);
 

@@ -81,6 +81,10 @@ std::string tcp_global_label(const std::string& name) {
       {"congestionprovider", "Add-On Congestion Control Provider"},
       {"ecncapability", "ECN Capability"},
       {"timestamps", "RFC 1323 Timestamps"},
+      {"rsc", "Receive Segment Coalescing State"},
+      {"fastopen", "Fast Open"},
+      {"hystart", "HyStart"},
+      {"prr", "Proportional Rate Reduction"},
   };
   for (const auto& [parameter, label] : kLabels) {
     if (name == parameter) {
