@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    U, U},
         OutputCase{"empty", [](auto&) { return std::string(); }, U, U}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test_info) { return test_info.param.name; });
 
 TEST(DetectionScript, RunsEachCheckInItsOwnFrameWithAFreshMarker) {
   const std::vector<const TweakEntry*> entries = {&tweak_table().front(), &tweak_table().back()};

@@ -46,6 +46,17 @@ HeadlessRun run_headless(const std::string& input) {
   return run;
 }
 
+// Each answer as "ok {result}" or "err {text}", by its request id.
+std::map<int, std::string> answers_by_id(const HeadlessRun& run) {
+  std::map<int, std::string> by_id;
+  for (const std::string& line : run.lines) {
+    const json answer = json::parse(line);
+    by_id[answer["id"].get<int>()] =
+        answer.contains("ok") ? "ok " + answer["ok"].dump() : "err " + answer["err"].dump();
+  }
+  return by_id;
+}
+
 class HeadlessBinaryTest : public ::testing::Test {
  protected:
   HeadlessBinaryTest()
@@ -94,12 +105,7 @@ TEST_F(HeadlessBinaryTest, PassesHandlerAndArgumentErrorsOnWordForWord) {
       "{\"id\":4,\"cmd\":\"run_cleanup\",\"args\":{\"ids\":[]}}\n"
       "{\"id\":5,\"cmd\":\"Apply_Tweak\",\"args\":{\"id\":\"nagle_off\"}}\n");
   EXPECT_EQ(run.exit_code, 0);
-  std::map<int, std::string> by_id;
-  for (const std::string& line : run.lines) {
-    const json answer = json::parse(line);
-    by_id[answer["id"].get<int>()] =
-        answer.contains("ok") ? "ok " + answer["ok"].dump() : "err " + answer["err"].dump();
-  }
+  std::map<int, std::string> by_id = answers_by_id(run);
   EXPECT_EQ(by_id, (std::map<int, std::string>{
                        {1, R"(err "onbekende fout bij uitvoeren")"},
                        {2, R"(err "unknown tweak: clean_temp")"},
@@ -129,12 +135,7 @@ TEST_F(HeadlessBinaryTest, DetectsTweaksAndShowsTheirScripts) {
       "{\"id\":7,\"cmd\":\"tweak_scripts\",\"args\":{\"id\":\"QOS_reserve_off\"}}\n"
       "{\"id\":8,\"cmd\":\"tweak_scripts\",\"args\":{}}\n");
   EXPECT_EQ(run.exit_code, 0);
-  std::map<int, std::string> by_id;
-  for (const std::string& line : run.lines) {
-    const json answer = json::parse(line);
-    by_id[answer["id"].get<int>()] =
-        answer.contains("ok") ? "ok " + answer["ok"].dump() : "err " + answer["err"].dump();
-  }
+  std::map<int, std::string> by_id = answers_by_id(run);
   ASSERT_EQ(by_id.size(), 8u);
   EXPECT_EQ(by_id[1], R"(ok {"nagle_off":"unknown","game_mode":"unknown"})");
   EXPECT_EQ(by_id[2], R"(err "unknown tweak: clean_temp")");

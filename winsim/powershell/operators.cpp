@@ -306,38 +306,6 @@ Flow<Value> apply_negate(const Value& operand, const Position& at) {
   return arithmetic('-', Value(0), operand, at);
 }
 
-namespace {
-
-// The .NET type a value stands for, as -is compares it: integers are Int32 when they fit, as
-// PowerShell's literals and registry DWORDs are.
-std::string dotnet_type_of(const Value& value) {
-  if (value.is_bool()) {
-    return "System.Boolean";
-  }
-  if (value.is_int()) {
-    const auto number = value.as_int();
-    return number >= std::numeric_limits<std::int32_t>::min() &&
-                   number <= std::numeric_limits<std::int32_t>::max()
-               ? "System.Int32"
-               : "System.Int64";
-  }
-  if (value.is_double()) {
-    return "System.Double";
-  }
-  if (value.is_string()) {
-    return "System.String";
-  }
-  if (value.is_array()) {
-    return "System.Object[]";
-  }
-  if (value.is_object()) {
-    return value.object().type_name;
-  }
-  return {};
-}
-
-}  // namespace
-
 Flow<Value> apply_binary(const std::string& op_in, const Value& left, const Value& right,
                          const Position& at) {
   if (op_in == "is" || op_in == "isnot") {
@@ -345,7 +313,7 @@ Flow<Value> apply_binary(const std::string& op_in, const Value& left, const Valu
       return runtime_error(at, "The right operand of '-" + op_in + "' must be a type.",
                            "IsOperatorRequiresType", "InvalidOperation", "RuntimeException");
     }
-    const bool is = !left.is_null() && dotnet_type_of(left) == right.type().name;
+    const bool is = !left.is_null() && dotnet_type_name(left) == right.type().name;
     return Value(is == (op_in == "is"));
   }
   std::string op = op_in;

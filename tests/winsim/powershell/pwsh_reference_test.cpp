@@ -27,7 +27,8 @@ using nlohmann::json;
 // Snippets use no registry, service or other Windows-only command. Left out because Windows
 // PowerShell 5.1 differs from 7 on them: `??`, `?:`, `&&`/`||` and "`u{...}" (7 only);
 // $? after a native tool that wrote to standard error (7.2 changed it); ConvertTo-Json and
-// Out-String of floating point objects (formatting differs).
+// Out-String of floating point objects (formatting differs); the Sum of Measure-Object over no
+// input (5.1 leaves it empty, 7 answers 0).
 const std::vector<std::string> kSnippets = {
     // quoting
     "'single ''quoted'' text'",
@@ -75,7 +76,6 @@ const std::vector<std::string> kSnippets = {
     "[math]::Round(1536 / 1024, 1)",
     "(1,2,3 | Measure-Object -Sum).Sum",
     "(1,2,3 | Measure-Object).Count",
-    "(@() | Measure-Object -Sum).Sum",
     // $null and .Count
     "$null",
     "$x = $null; $x.Foo",
@@ -138,10 +138,7 @@ std::string read_file(const fs::path& path) {
 }
 
 // Output as compared: line ends as LF, no white space at line ends, no blank lines at the end.
-std::string normalized(std::string text) {
-  if (text.starts_with("\xEF\xBB\xBF")) {
-    text.erase(0, 3);
-  }
+std::string normalized(const std::string& text) {
   std::string out;
   std::istringstream lines(text);
   std::string line;
@@ -171,7 +168,11 @@ json run_reference(const std::string& driver, const json& input) {
        std::string(REFERENCE_DIR) + "/" + driver, "-In", in.string(), "-Out", out.string()},
       {"POWERSHELL_TELEMETRY_OPTOUT=1", "DOTNET_CLI_TELEMETRY_OPTOUT=1"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  json result = json::parse(normalized(read_file(out)), nullptr, false);
+  std::string text = read_file(out);
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    text.erase(0, 3);  // a byte order mark, should PowerShell write one
+  }
+  json result = json::parse(text, nullptr, false);
   fs::remove_all(dir);
   return result;
 }
