@@ -42,3 +42,15 @@ if [ -f ui/package-lock.json ]; then
     (cd ui && npm ci --no-audit --no-fund)
   fi
 fi
+
+# PowerShell 7, the reference that the stand-in `powershell` is checked against: a NuGet dotnet
+# tool, kept outside the work tree so that fresh clones on this machine reuse it. CMake finds it
+# there (or wherever ZYNE_PWSH_DIR points).
+pwsh_dir=${ZYNE_PWSH_DIR:-$HOME/.local/share/zyne-zazevi/pwsh-7.6.9}
+if [ ! -x "$pwsh_dir/pwsh" ]; then
+  if command -v dotnet >/dev/null; then
+    dotnet tool install --tool-path "$pwsh_dir" PowerShell --version 7.6.9
+  else
+    echo "dotnet is missing: PowerShell 7 cannot be installed, so the checks against it will fail." >&2
+  fi
+fi

@@ -4,20 +4,26 @@ namespace zyne::dedada {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string result = "'";
-  result += text;
-  result += '\'';
-  return result;
+std::string joined(std::initializer_list<std::string_view> parts, std::string_view separator) {
+  std::string text;
+  bool first = true;
+  for (std::string_view part : parts) {
+    if (!first) {
+      text += separator;
+    }
+    text += part;
+    first = false;
+  }
+  return text;
 }
 
 std::string set_item_property(std::string_view path, std::string_view name,
                               std::string_view value_literal, std::string_view type) {
   std::string script = ensure_key_step(path);
   script += "; Set-ItemProperty -Path ";
-  script += quoted(path);
+  script += single_quoted(path);
   script += " -Name ";
-  script += quoted(name);
+  script += single_quoted(name);
   script += " -Value ";
   script += value_literal;
   script += " -Type ";
@@ -27,6 +33,13 @@ std::string set_item_property(std::string_view path, std::string_view name,
 }
 
 }  // namespace
+
+std::string single_quoted(std::string_view text) {
+  std::string result = "'";
+  result += text;
+  result += '\'';
+  return result;
+}
 
 std::string ensure_key_step_for(std::string_view key_expression) {
   std::string step = "if (-not (Test-Path ";
@@ -38,7 +51,7 @@ std::string ensure_key_step_for(std::string_view key_expression) {
 }
 
 std::string ensure_key_step(std::string_view path) {
-  return ensure_key_step_for(quoted(path));
+  return ensure_key_step_for(single_quoted(path));
 }
 
 std::string dword_set_script(std::string_view path, std::string_view name, std::uint32_t value) {
@@ -47,29 +60,24 @@ std::string dword_set_script(std::string_view path, std::string_view name, std::
 
 std::string string_set_script(std::string_view path, std::string_view name,
                               std::string_view value) {
-  return set_item_property(path, name, quoted(value), "String");
+  return set_item_property(path, name, single_quoted(value), "String");
 }
 
 std::string value_removal_script(std::string_view path, std::string_view name) {
   std::string script = "Remove-ItemProperty -Path ";
-  script += quoted(path);
+  script += single_quoted(path);
   script += " -Name ";
-  script += quoted(name);
+  script += single_quoted(name);
   script += " -ErrorAction SilentlyContinue";
   return script;
 }
 
 std::string join_statements(std::initializer_list<std::string_view> statements) {
-  std::string script;
-  bool first = true;
-  for (std::string_view statement : statements) {
-    if (!first) {
-      script += "; ";
-    }
-    script += statement;
-    first = false;
-  }
-  return script;
+  return joined(statements, "; ");
+}
+
+std::string all_of(std::initializer_list<std::string_view> tests) {
+  return joined(tests, " -and ");
 }
 
 }  // namespace zyne::dedada

@@ -25,4 +25,10 @@ std::string value_removal_script(std::string_view path, std::string_view name);
 // Statements run in order, joined by "; ".
 std::string join_statements(std::initializer_list<std::string_view> statements);
 
+// `text` as a single-quoted PowerShell literal; the tables' texts hold no single quote.
+std::string single_quoted(std::string_view text);
+
+// Check tests: boolean expressions joined with " -and " into one test.
+std::string all_of(std::initializer_list<std::string_view> tests);
+
 }  // namespace zyne::dedada

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,31 @@ struct RegistryTweak {
 std::string registry_value_script(std::string_view path, std::string_view name,
                                   const RegistryValue& value);
 
+// The check test that the named value under the key `key_expression` (a quoted path or a
+// variable such as $p) holds `value`: a DWORD compares as the signed 32-bit number PowerShell reads
+// back (0xFFFFFFFF is -1), a String compares case-sensitively, a removed value must be absent. A
+// missing key reads as a missing value.
+std::string registry_value_test(std::string_view key_expression, std::string_view name,
+                                const RegistryValue& value);
+
+// The check that every named value under `path` holds its value (tests as above, the key in $p).
+struct NamedValue {
+  std::string_view name;
+  RegistryValue value;
+};
+std::string registry_values_check(std::string_view path, std::initializer_list<NamedValue> values);
+
+// The check test that the service's start type is `start` (2 automatic, 3 manual, 4 disabled), read
+// from the service's registry key.
+std::string service_start_test(std::string_view service, std::uint32_t start);
+
+// The check that powercfg shows `value` for the setting in the active scheme: for the AC index
+// only, or for both the AC and the DC index. A setting powercfg does not show is unknown.
+enum class PowerSources { kAcOnly, kAcAndDc };
+std::string power_index_check(std::string_view subgroup, std::string_view setting,
+                              PowerSources sources, std::uint32_t value);
+
+// A registry tweak's entry: its scripts and its check, all built from the one row.
 TweakEntry registry_entry(const RegistryTweak& tweak);
 
 // The rows, by the page's category groups.

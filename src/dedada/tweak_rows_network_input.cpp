@@ -1,3 +1,4 @@
+#include "dedada/script_templates.h"
 #include "dedada/tweak_rows.h"
 
 namespace zyne::dedada {
@@ -18,32 +19,53 @@ constexpr RegistryTweak kRegistryTweaks[] = {
      string_value("122"), string_value("126")},
 };
 
+constexpr std::string_view kTcpip = R"(HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters)";
+
 std::vector<TweakEntry> literal_rows() {
   return {
       {"nagle_off",
        {R"(Get-ChildItem 'HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters\Interfaces' | ForEach-Object { Set-ItemProperty -Path $_.PSPath -Name 'TcpAckFrequency' -Value 1 -Type DWord -Force; Set-ItemProperty -Path $_.PSPath -Name 'TCPNoDelay' -Value 1 -Type DWord -Force })",
-        R"(Get-ChildItem 'HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters\Interfaces' | ForEach-Object { Remove-ItemProperty -Path $_.PSPath -Name 'TcpAckFrequency' -ErrorAction SilentlyContinue; Remove-ItemProperty -Path $_.PSPath -Name 'TCPNoDelay' -ErrorAction SilentlyContinue })"}},
+        R"(Get-ChildItem 'HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters\Interfaces' | ForEach-Object { Remove-ItemProperty -Path $_.PSPath -Name 'TcpAckFrequency' -ErrorAction SilentlyContinue; Remove-ItemProperty -Path $_.PSPath -Name 'TCPNoDelay' -ErrorAction SilentlyContinue })",
+        R"($k=@(Get-ChildItem 'HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters\Interfaces'); if ($k.Count -eq 0) { throw 'no network interface' }; @($k | Where-Object { $v=Get-ItemProperty -Path $_.PSPath; $v.TcpAckFrequency -ne 1 -or $v.TCPNoDelay -ne 1 }).Count -eq 0)"}},
       {"tcp_autotuning",
        {"netsh int tcp set global autotuninglevel=normal | Out-Null; netsh int tcp set global "
         "rss=enabled | Out-Null",
-        "netsh int tcp set global autotuninglevel=normal | Out-Null"}},
+        "netsh int tcp set global autotuninglevel=normal | Out-Null",
+        // The revert leaves both settings as the apply sets them, so matching settings cannot
+        // tell an applied tweak from a reverted one: only a difference is a firm answer.
+        R"($o=@(netsh interface tcp show global); if ($LASTEXITCODE -ne 0) { throw 'netsh failed' }; $l=@($o -match '^(Receive Window Auto-Tuning Level|Receive-Side Scaling State)\s*:'); if ($l.Count -ne 2) { throw 'netsh shows no such setting' }; if (@($l -match ':\s*(normal|enabled)\s*$').Count -ne 2) { $false })"},
+       "when auto-tuning is normal and receive-side scaling enabled: the revert leaves both "
+       "settings as the apply sets them, so the check never answers applied"},
       {"max_user_ports",
        {R"($p='HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters'; Set-ItemProperty -Path $p -Name 'MaxUserPort' -Value 65534 -Type DWord -Force; Set-ItemProperty -Path $p -Name 'TcpTimedWaitDelay' -Value 30 -Type DWord -Force)",
-        R"($p='HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters'; Remove-ItemProperty -Path $p -Name 'MaxUserPort' -ErrorAction SilentlyContinue; Remove-ItemProperty -Path $p -Name 'TcpTimedWaitDelay' -ErrorAction SilentlyContinue)"}},
+        R"($p='HKLM:\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters'; Remove-ItemProperty -Path $p -Name 'MaxUserPort' -ErrorAction SilentlyContinue; Remove-ItemProperty -Path $p -Name 'TcpTimedWaitDelay' -ErrorAction SilentlyContinue)",
+        registry_values_check(kTcpip, {{"MaxUserPort", dword_value(65534)},
+                                       {"TcpTimedWaitDelay", dword_value(30)}})}},
       {"disable_teredo",
        {"netsh interface teredo set state disabled | Out-Null",
-        "netsh interface teredo set state default | Out-Null"}},
+        "netsh interface teredo set state default | Out-Null",
+        R"($o=@(netsh interface teredo show state); if ($LASTEXITCODE -ne 0) { throw 'netsh failed' }; $l=@($o -match '^Type\s*:'); if ($l.Count -ne 1) { throw 'netsh shows no Teredo type' }; $l[0] -match ':\s*disabled\s*$')"}},
       {"dns_cloudflare",
        {"$a=(Get-NetAdapter | Where-Object Status -eq 'Up' | Select-Object -First 1).Name; "
         "Set-DnsClientServerAddress -InterfaceAlias $a -ServerAddresses ('1.1.1.1','1.0.0.1')",
         "$a=(Get-NetAdapter | Where-Object Status -eq 'Up' | Select-Object -First 1).Name; "
-        "Set-DnsClientServerAddress -InterfaceAlias $a -ResetServerAddresses"}},
+        "Set-DnsClientServerAddress -InterfaceAlias $a -ResetServerAddresses",
+        "$a=(Get-NetAdapter | Where-Object Status -eq 'Up' | Select-Object -First 1).Name; if "
+        "(-not $a) { throw 'no network adapter is up' }; (@((Get-DnsClientServerAddress "
+        "-InterfaceAlias $a -AddressFamily IPv4).ServerAddresses) -join ',') -eq "
+        "'1.1.1.1,1.0.0.1'"}},
       {"mouse_accel_off",
        {R"($p='HKCU:\Control Panel\Mouse'; Set-ItemProperty -Path $p -Name 'MouseSpeed' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold1' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold2' -Value '0' -Type String)",
-        R"($p='HKCU:\Control Panel\Mouse'; Set-ItemProperty -Path $p -Name 'MouseSpeed' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold1' -Value '6' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold2' -Value '10' -Type String)"}},
+        R"($p='HKCU:\Control Panel\Mouse'; Set-ItemProperty -Path $p -Name 'MouseSpeed' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold1' -Value '6' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold2' -Value '10' -Type String)",
+        registry_values_check(R"(HKCU:\Control Panel\Mouse)",
+                              {{"MouseSpeed", string_value("0")},
+                               {"MouseThreshold1", string_value("0")},
+                               {"MouseThreshold2", string_value("0")}})}},
       {"keyboard_fast",
-       {R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
-        R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)"}},
+       {R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)", R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
+        registry_values_check(
+            R"(HKCU:\Control Panel\Keyboard)",
+            {{"KeyboardDelay", string_value("0")}, {"KeyboardSpeed", string_value("31")}})}},
   };
 }
 

@@ -22,44 +22,71 @@ constexpr RegistryTweak kRegistryTweaks[] = {
 
 constexpr std::string_view kGameConfigStore = R"(HKCU:\System\GameConfigStore)";
 constexpr std::string_view kGameDvrPolicy = R"(HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR)";
+constexpr std::string_view kPowerControl = R"(HKLM:\SYSTEM\CurrentControlSet\Control\Power)";
+constexpr std::string_view kXboxServices[] = {"XblAuthManager", "XblGameSave", "XboxNetApiSvc",
+                                              "XboxGipSvc"};
+
+// Every Xbox service that exists is disabled; a PC with none of them cannot tell.
+std::string xbox_services_check() {
+  std::string names;
+  for (std::string_view name : kXboxServices) {
+    names += (names.empty() ? "" : ",") + single_quoted(name);
+  }
+  return "$v=@(" + names +
+         R"( | ForEach-Object { Get-ItemProperty -Path "HKLM:\SYSTEM\CurrentControlSet\Services\$_" -ErrorAction SilentlyContinue }); if ($v.Count -eq 0) { throw 'no Xbox service' }; @($v | Where-Object Start -ne 4).Count -eq 0)";
+}
 
 std::vector<TweakEntry> literal_rows() {
   return {
       {"power_ultimate",
        {R"(powercfg -duplicatescheme e9a42b02-d5df-448d-aa00-03f14749eb61 2>$null | Out-Null; $l=(powercfg /list | Select-String 'Ultimate Performance' | Select-Object -First 1).Line; if($l){ $g=($l -split '\s+')[3]; powercfg /setactive $g } else { powercfg /setactive e9a42b02-d5df-448d-aa00-03f14749eb61 })",
-        "powercfg -setactive 381b4222-f694-41f0-9685-ff5bb260df2e"}},
+        "powercfg -setactive 381b4222-f694-41f0-9685-ff5bb260df2e",
+        "$o=@(powercfg /getactivescheme); if ($LASTEXITCODE -ne 0) { throw 'powercfg failed' }; "
+        "@($o -like '*(Ultimate Performance)').Count -eq 1"}},
       {"cpu_unpark",
        {"powercfg -setacvalueindex scheme_current sub_processor CPMINCORES 100; powercfg "
         "-setdcvalueindex scheme_current sub_processor CPMINCORES 100; powercfg -setactive "
         "scheme_current",
         "powercfg -setacvalueindex scheme_current sub_processor CPMINCORES 10; powercfg -setactive "
-        "scheme_current"}},
+        "scheme_current",
+        power_index_check("sub_processor", "CPMINCORES", PowerSources::kAcAndDc, 100)}},
       {"usb_suspend_off",
        {"powercfg -setacvalueindex scheme_current sub_usb USBSELECTSUSPEND 0; powercfg -setactive "
         "scheme_current",
         "powercfg -setacvalueindex scheme_current sub_usb USBSELECTSUSPEND 1; powercfg -setactive "
-        "scheme_current"}},
-      {"disable_hibernation", {"powercfg -h off", "powercfg -h on"}},
+        "scheme_current",
+        power_index_check("sub_usb", "USBSELECTSUSPEND", PowerSources::kAcOnly, 0)}},
+      {"disable_hibernation",
+       {"powercfg -h off", "powercfg -h on",
+        registry_value_test(single_quoted(kPowerControl), "HibernateEnabled", dword_value(0))}},
       {"perf_boost_aggressive",
        {"powercfg -setacvalueindex scheme_current sub_processor PERFBOOSTMODE 2; powercfg "
         "-setactive scheme_current",
         "powercfg -setacvalueindex scheme_current sub_processor PERFBOOSTMODE 1; powercfg "
-        "-setactive scheme_current"}},
+        "-setactive scheme_current",
+        power_index_check("sub_processor", "PERFBOOSTMODE", PowerSources::kAcOnly, 2)}},
       {"disable_memory_compression",
        {"Disable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue",
-        "Enable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue"}},
+        "Enable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue",
+        "(Get-MMAgent).MemoryCompression -eq $false"}},
       {"gamedvr_off",
        {join_statements(
             {ensure_key_step(kGameConfigStore),
              R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 0 -Type DWord)",
              ensure_key_step(kGameDvrPolicy),
              R"(Set-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -Value 0 -Type DWord)"}),
-        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 1 -Type DWord -ErrorAction SilentlyContinue; Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -ErrorAction SilentlyContinue)"}},
+        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 1 -Type DWord -ErrorAction SilentlyContinue; Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -ErrorAction SilentlyContinue)",
+        all_of(
+            {registry_value_test(single_quoted(kGameConfigStore), "GameDVR_Enabled",
+                                 dword_value(0)),
+             registry_value_test(single_quoted(kGameDvrPolicy), "AllowGameDVR", dword_value(0))})}},
       {"fse_off",
        {join_statements(
             {ensure_key_step(kGameConfigStore),
              R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 2 -Type DWord)"}),
-        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 0 -Type DWord -ErrorAction SilentlyContinue)"}},
+        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 0 -Type DWord -ErrorAction SilentlyContinue)",
+        registry_value_test(single_quoted(kGameConfigStore), "GameDVR_FSEBehaviorMode",
+                            dword_value(2))}},
       {"mmcss_games",
        {join_statements(
             {R"($p='HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games')",
@@ -68,12 +95,19 @@ std::vector<TweakEntry> literal_rows() {
              "Set-ItemProperty -Path $p -Name 'Priority' -Value 6 -Type DWord",
              "Set-ItemProperty -Path $p -Name 'Scheduling Category' -Value 'High' -Type String",
              "Set-ItemProperty -Path $p -Name 'SFIO Priority' -Value 'High' -Type String"}),
-        R"($p='HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games'; Set-ItemProperty -Path $p -Name 'Priority' -Value 2 -Type DWord -ErrorAction SilentlyContinue; Set-ItemProperty -Path $p -Name 'Scheduling Category' -Value 'High' -Type String -ErrorAction SilentlyContinue)"}},
+        R"($p='HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games'; Set-ItemProperty -Path $p -Name 'Priority' -Value 2 -Type DWord -ErrorAction SilentlyContinue; Set-ItemProperty -Path $p -Name 'Scheduling Category' -Value 'High' -Type String -ErrorAction SilentlyContinue)",
+        registry_values_check(
+            R"(HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games)",
+            {{"GPU Priority", dword_value(8)},
+             {"Priority", dword_value(6)},
+             {"Scheduling Category", string_value("High")},
+             {"SFIO Priority", string_value("High")}})}},
       {"disable_xbox_services",
        {"foreach($s in 'XblAuthManager','XblGameSave','XboxNetApiSvc','XboxGipSvc'){ sc.exe config "
         "$s start= disabled | Out-Null; sc.exe stop $s | Out-Null }",
         "foreach($s in 'XblAuthManager','XblGameSave','XboxNetApiSvc','XboxGipSvc'){ sc.exe config "
-        "$s start= demand | Out-Null }"}},
+        "$s start= demand | Out-Null }",
+        xbox_services_check()}},
   };
 }
 

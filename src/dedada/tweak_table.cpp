@@ -1,5 +1,7 @@
 #include "dedada/tweak_table.h"
 
+#include <cstdio>
+
 #include "dedada/script_templates.h"
 #include "dedada/tweak_rows.h"
 
@@ -18,10 +20,66 @@ std::string registry_value_script(std::string_view path, std::string_view name,
   return value_removal_script(path, name);
 }
 
+std::string registry_value_test(std::string_view key_expression, std::string_view name,
+                                const RegistryValue& value) {
+  std::string read = "(Get-ItemProperty -Path ";
+  read += key_expression;
+  read += " -ErrorAction SilentlyContinue).";
+  read += single_quoted(name);
+  switch (value.kind) {
+    case RegistryValue::Kind::kDword:
+      // PowerShell reads a DWORD as Int32.
+      return read + " -eq " + std::to_string(static_cast<std::int32_t>(value.dword));
+    case RegistryValue::Kind::kString:
+      return read + " -ceq " + single_quoted(value.text);
+    case RegistryValue::Kind::kRemoved:
+      break;
+  }
+  return "$null -eq " + read;
+}
+
+std::string registry_values_check(std::string_view path, std::initializer_list<NamedValue> values) {
+  std::string check = "$p=" + single_quoted(path) + "; ";
+  bool first = true;
+  for (const NamedValue& named : values) {
+    if (!first) {
+      check += " -and ";
+    }
+    check += registry_value_test("$p", named.name, named.value);
+    first = false;
+  }
+  return check;
+}
+
+std::string service_start_test(std::string_view service, std::uint32_t start) {
+  std::string key = R"('HKLM:\SYSTEM\CurrentControlSet\Services\)";
+  key += service;
+  key += '\'';
+  return registry_value_test(key, "Start", dword_value(start));
+}
+
+std::string power_index_check(std::string_view subgroup, std::string_view setting,
+                              PowerSources sources, std::uint32_t value) {
+  const bool both = sources == PowerSources::kAcAndDc;
+  const std::string count = both ? "2" : "1";
+  char index[16];
+  std::snprintf(index, sizeof index, "0x%08x", static_cast<unsigned>(value));
+  std::string check = "$o=@(powercfg /query scheme_current ";
+  check += subgroup;
+  check += ' ';
+  check += setting;
+  check += both ? ") -like '*Current ?C Power Setting Index:*'"
+                : ") -like '*Current AC Power Setting Index:*'";
+  check += "; if ($o.Count -ne " + count + ") { throw 'powercfg shows no such setting' }; ";
+  check += "@($o -like '*: " + std::string(index) + "').Count -eq " + count;
+  return check;
+}
+
 TweakEntry registry_entry(const RegistryTweak& tweak) {
   return {std::string(tweak.id),
           {registry_value_script(tweak.path, tweak.name, tweak.apply),
-           registry_value_script(tweak.path, tweak.name, tweak.revert)}};
+           registry_value_script(tweak.path, tweak.name, tweak.revert),
+           registry_value_test(single_quoted(tweak.path), tweak.name, tweak.apply)}};
 }
 
 namespace {
@@ -45,13 +103,18 @@ const std::vector<TweakEntry>& tweak_table() {
   return table;
 }
 
-const TweakScripts* tweak_scripts(std::string_view id) {
+const TweakEntry* find_tweak(std::string_view id) {
   for (const TweakEntry& entry : tweak_table()) {
     if (entry.id == id) {
-      return &entry.scripts;
+      return &entry;
     }
   }
   return nullptr;
+}
+
+const TweakScripts* tweak_scripts(std::string_view id) {
+  const TweakEntry* entry = find_tweak(id);
+  return entry != nullptr ? &entry->scripts : nullptr;
 }
 
 }  // namespace zyne::dedada

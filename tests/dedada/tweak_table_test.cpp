@@ -186,6 +186,42 @@ TEST(TweakTable, KeysAreCreatedOnlyBehindTestPath) {
   }
 }
 
+TEST(TweakTable, EveryTweakHasACheckThatOnlyReads) {
+  // Every command or tool word that changes a Windows PC in the program's scripts.
+  const std::string_view writers[] = {
+      "Set-",     "New-",    "Remove-",    "Stop-",          "Start-",      "Disable-",
+      "Enable-",  "Add-",    "Clear-",     "Rename-",        "Checkpoint-", "Delete-",
+      "-set",     "/set",    "-duplicate", "/duplicate",     "-h ",         "/h ",
+      " config ", " stop ",  " start ",    " delete ",       "Out-File",    "Invoke-",
+      "Restart-", "-change", "ipconfig",   "[Environment]::"};
+  for (const TweakEntry& entry : tweak_table()) {
+    EXPECT_FALSE(entry.scripts.check.empty()) << entry.id;
+    for (std::string_view writer : writers) {
+      EXPECT_FALSE(contains(entry.scripts.check, writer)) << entry.id << " has " << writer;
+    }
+  }
+}
+
+TEST(TweakTable, RegistryChecksComeFromTheirRow) {
+  EXPECT_EQ(
+      scripts_of("priority_separation").check,
+      R"((Get-ItemProperty -Path 'HKLM:\SYSTEM\CurrentControlSet\Control\PriorityControl' -ErrorAction SilentlyContinue).'Win32PrioritySeparation' -eq 38)");
+  // A DWORD reads back as Int32 in PowerShell.
+  EXPECT_TRUE(contains(scripts_of("net_throttling_off").check, ".'NetworkThrottlingIndex' -eq -1"));
+  EXPECT_EQ(
+      scripts_of("location_off").check,
+      R"((Get-ItemProperty -Path 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\CapabilityAccessManager\ConsentStore\location' -ErrorAction SilentlyContinue).'Value' -ceq 'Deny')");
+  EXPECT_EQ(
+      scripts_of("onedrive_autostart_off").check,
+      R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\Run'; $null -eq (Get-ItemProperty -Path $p -ErrorAction SilentlyContinue).'OneDrive')");
+}
+
+TEST(TweakTable, OnlyTcpAutotuningIsUndecidableOnAReadableSystem) {
+  for (const TweakEntry& entry : tweak_table()) {
+    EXPECT_EQ(entry.unknown_when.empty(), entry.id != "tcp_autotuning") << entry.id;
+  }
+}
+
 TEST(TweakTable, LookupIsExactAndCaseSensitive) {
   for (std::string_view miss : {"", "game", "game_mod", "GAME_MODE", "Game_mode", "game_mode ",
                                 " game_mode", "game_mode\n", "clean_temp", "flush_dns"}) {

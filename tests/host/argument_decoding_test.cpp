@@ -10,6 +10,7 @@ using nlohmann::json;
 const Command kStatus{"tweak_status", {{"id", ArgKind::kText}}, RunsOn::kCaller, nullptr};
 const Command kCleanup{"run_cleanup", {{"ids", ArgKind::kTextList}}, RunsOn::kPool, nullptr};
 const Command kLive{"get_live_stats", {}, RunsOn::kPool, nullptr};
+const Command kDetect{"detect_tweaks", {{"ids", ArgKind::kTextList, true}}, RunsOn::kPool, nullptr};
 
 std::string error_for(const Command& command, const json& args) {
   const Result<Arguments> decoded = decode_arguments(command, args);
@@ -73,6 +74,25 @@ TEST(DecodeArguments, TakesStringsAsTheyAreAndIgnoresOtherMembers) {
   const Result<Arguments> none = decode_arguments(kCleanup, json{{"ids", json::array()}});
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(none.value().text_list(0).empty());
+}
+
+// An optional argument may be left out or null (nothing asked); present, it must have its kind.
+TEST(DecodeArguments, AnOptionalListIsAbsentOrAList) {
+  for (const json& args : {json::object(), json{{"ids", nullptr}}, json(), json{{"IDS", 1}}}) {
+    const Result<Arguments> decoded = decode_arguments(kDetect, args);
+    ASSERT_TRUE(decoded.ok()) << args.dump();
+    EXPECT_EQ(decoded.value().optional_text_list(0), std::nullopt) << args.dump();
+  }
+  const Result<Arguments> asked = decode_arguments(kDetect, json{{"ids", {"b", "a"}}});
+  ASSERT_TRUE(asked.ok());
+  EXPECT_EQ(asked.value().optional_text_list(0), (std::vector<std::string>{"b", "a"}));
+  const std::string detect = "invalid args `ids` for command `detect_tweaks`: ";
+  EXPECT_EQ(error_for(kDetect, json{{"ids", "nagle_off"}}),
+            detect + "invalid type: string \"nagle_off\", expected a sequence");
+  EXPECT_EQ(error_for(kDetect, json{{"ids", {"nagle_off", false}}}),
+            detect + "invalid type: boolean `false`, expected a string");
+  EXPECT_EQ(error_for(kDetect, json{{"ids", json::object()}}),
+            detect + "invalid type: map, expected a sequence");
 }
 
 TEST(DecodeArguments, ACommandWithoutArgumentsIgnoresWhateverItIsSent) {

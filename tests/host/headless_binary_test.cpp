@@ -46,6 +46,17 @@ HeadlessRun run_headless(const std::string& input) {
   return run;
 }
 
+// Each answer as "ok {result}" or "err {text}", by its request id.
+std::map<int, std::string> answers_by_id(const HeadlessRun& run) {
+  std::map<int, std::string> by_id;
+  for (const std::string& line : run.lines) {
+    const json answer = json::parse(line);
+    by_id[answer["id"].get<int>()] =
+        answer.contains("ok") ? "ok " + answer["ok"].dump() : "err " + answer["err"].dump();
+  }
+  return by_id;
+}
+
 class HeadlessBinaryTest : public ::testing::Test {
  protected:
   HeadlessBinaryTest()
@@ -94,12 +105,7 @@ TEST_F(HeadlessBinaryTest, PassesHandlerAndArgumentErrorsOnWordForWord) {
       "{\"id\":4,\"cmd\":\"run_cleanup\",\"args\":{\"ids\":[]}}\n"
       "{\"id\":5,\"cmd\":\"Apply_Tweak\",\"args\":{\"id\":\"nagle_off\"}}\n");
   EXPECT_EQ(run.exit_code, 0);
-  std::map<int, std::string> by_id;
-  for (const std::string& line : run.lines) {
-    const json answer = json::parse(line);
-    by_id[answer["id"].get<int>()] =
-        answer.contains("ok") ? "ok " + answer["ok"].dump() : "err " + answer["err"].dump();
-  }
+  std::map<int, std::string> by_id = answers_by_id(run);
   EXPECT_EQ(by_id, (std::map<int, std::string>{
                        {1, R"(err "onbekende fout bij uitvoeren")"},
                        {2, R"(err "unknown tweak: clean_temp")"},
@@ -113,6 +119,49 @@ TEST_F(HeadlessBinaryTest, PassesHandlerAndArgumentErrorsOnWordForWord) {
   EXPECT_EQ(
       run_headless("{\"id\":6,\"cmd\":\"tweak_status\",\"args\":{\"id\":\"nagle_off\"}}\n").lines,
       std::vector<std::string>{R"({"id":6,"ok":false})"});
+}
+
+// The test `powershell` prints nothing, so every asked tweak reads as unknown: the wire shape and
+// the argument handling are what this checks; the checks themselves run against the simulated PC.
+TEST_F(HeadlessBinaryTest, DetectsTweaksAndShowsTheirScripts) {
+  const HeadlessRun run = run_headless(
+      "{\"id\":1,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":[\"nagle_off\",\"game_mode\","
+      "\"nagle_off\"]}}\n"
+      "{\"id\":2,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":[\"nagle_off\",\"clean_temp\"]}}\n"
+      "{\"id\":3,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":\"nagle_off\"}}\n"
+      "{\"id\":4,\"cmd\":\"detect_tweaks\",\"args\":{\"ids\":[7]}}\n"
+      "{\"id\":5,\"cmd\":\"detect_tweaks\",\"args\":{}}\n"
+      "{\"id\":6,\"cmd\":\"tweak_scripts\",\"args\":{\"id\":\"qos_reserve_off\"}}\n"
+      "{\"id\":7,\"cmd\":\"tweak_scripts\",\"args\":{\"id\":\"QOS_reserve_off\"}}\n"
+      "{\"id\":8,\"cmd\":\"tweak_scripts\",\"args\":{}}\n");
+  EXPECT_EQ(run.exit_code, 0);
+  std::map<int, std::string> by_id = answers_by_id(run);
+  ASSERT_EQ(by_id.size(), 8u);
+  EXPECT_EQ(by_id[1], R"(ok {"nagle_off":"unknown","game_mode":"unknown"})");
+  EXPECT_EQ(by_id[2], R"(err "unknown tweak: clean_temp")");
+  EXPECT_EQ(by_id[3],
+            "err \"invalid args `ids` for command `detect_tweaks`: invalid type: string "
+            "\\\"nagle_off\\\", expected a sequence\"");
+  EXPECT_EQ(by_id[4],
+            "err \"invalid args `ids` for command `detect_tweaks`: invalid type: integer `7`, "
+            "expected a string\"");
+  const json all = json::parse(by_id[5].substr(3));
+  EXPECT_EQ(all.size(), 57u);
+  EXPECT_EQ(all.begin().key(), "power_ultimate");
+  const json scripts = json::parse(by_id[6].substr(3));
+  ASSERT_EQ(scripts.size(), 3u);
+  EXPECT_EQ(scripts.begin().key(), "apply");
+  EXPECT_EQ(std::next(scripts.begin()).key(), "revert");
+  EXPECT_EQ(
+      scripts["revert"],
+      R"(Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\Psched' -Name 'NonBestEffortLimit' -ErrorAction SilentlyContinue)");
+  EXPECT_EQ(
+      scripts["check"],
+      R"((Get-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\Psched' -ErrorAction SilentlyContinue).'NonBestEffortLimit' -eq 0)");
+  EXPECT_EQ(by_id[7], R"(err "unknown tweak: QOS_reserve_off")");
+  EXPECT_EQ(by_id[8],
+            "err \"invalid args `id` for command `tweak_scripts`: command tweak_scripts missing "
+            "required key id\"");
 }
 
 TEST_F(HeadlessBinaryTest, AReaderThatGoesAwayDoesNotKillIt) {

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "host/bridge/command_bridge.h"
 #include "host/bridge/command_table.h"
 
 namespace zyne::host {
 namespace {
 
-TEST(ProgramCommands, HoldsTheSevenCommandsWithTheirArgumentsAndThreads) {
+TEST(ProgramCommands, HoldsTheCommandsWithTheirArgumentsAndThreads) {
   const std::shared_ptr<const CommandTable> table = program_commands();
   struct Row {
     std::string name;
-    std::vector<std::pair<std::string, ArgKind>> args;
+    std::vector<std::tuple<std::string, ArgKind, bool>> args;
     RunsOn runs_on;
     bool operator==(const Row&) const = default;
   };
@@ -18,18 +20,20 @@ TEST(ProgramCommands, HoldsTheSevenCommandsWithTheirArgumentsAndThreads) {
   for (const Command& command : table->commands()) {
     Row row{command.name, {}, command.runs_on};
     for (const ArgSpec& declared : command.args)
-      row.args.emplace_back(declared.key, declared.kind);
+      row.args.emplace_back(declared.key, declared.kind, declared.optional);
     rows.push_back(row);
     EXPECT_TRUE(command.handler) << command.name;
   }
   const std::vector<Row> expected = {
       {"get_system_info", {}, RunsOn::kPool},
       {"get_live_stats", {}, RunsOn::kPool},
-      {"tweak_status", {{"id", ArgKind::kText}}, RunsOn::kCaller},
-      {"apply_tweak", {{"id", ArgKind::kText}}, RunsOn::kPool},
-      {"revert_tweak", {{"id", ArgKind::kText}}, RunsOn::kPool},
-      {"run_cleanup", {{"ids", ArgKind::kTextList}}, RunsOn::kPool},
+      {"tweak_status", {{"id", ArgKind::kText, false}}, RunsOn::kCaller},
+      {"apply_tweak", {{"id", ArgKind::kText, false}}, RunsOn::kPool},
+      {"revert_tweak", {{"id", ArgKind::kText, false}}, RunsOn::kPool},
+      {"run_cleanup", {{"ids", ArgKind::kTextList, false}}, RunsOn::kPool},
       {"create_restore_point", {}, RunsOn::kPool},
+      {"detect_tweaks", {{"ids", ArgKind::kTextList, true}}, RunsOn::kPool},
+      {"tweak_scripts", {{"id", ArgKind::kText, false}}, RunsOn::kCaller},
   };
   EXPECT_TRUE(rows == expected);
 }

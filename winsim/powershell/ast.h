@@ -77,7 +77,7 @@ struct Pipeline {
   std::vector<CommandElement> elements;
 };
 
-enum class StatementKind { kPipeline, kAssignment, kIf, kForeach, kExit, kThrow };
+enum class StatementKind { kPipeline, kAssignment, kIf, kForeach, kExit, kThrow, kTry };
 
 struct Statement {
   StatementKind kind = StatementKind::kPipeline;
@@ -85,6 +85,7 @@ struct Statement {
   std::string variable;                      // assignment target or foreach variable
   std::shared_ptr<const Pipeline> pipeline;  // the statement, the value assigned, or the collection
   // if/elseif: conditions[i] guards bodies[i]; an else body is the extra last entry of bodies.
+  // try: bodies[0] is the try block, bodies[1] the catch block.
   std::vector<std::shared_ptr<const Pipeline>> conditions;
   std::vector<std::shared_ptr<const Block>> bodies;
 };

@@ -11,6 +11,25 @@ namespace {
 const std::vector<std::string> kActionNames = {"SilentlyContinue", "Stop",   "Continue",
                                                "Inquire",          "Ignore", "Suspend"};
 
+ErrorAction action_of(const std::string& known) {
+  return known == "SilentlyContinue" ? ErrorAction::kSilentlyContinue
+         : known == "Ignore"         ? ErrorAction::kIgnore
+         : known == "Stop"           ? ErrorAction::kStop
+                                     : ErrorAction::kContinue;
+}
+
+// $ErrorActionPreference, the default of every cmdlet's -ErrorAction; anything it cannot name
+// leaves PowerShell's default.
+ErrorAction preferred_action(const Interpreter& interpreter) {
+  const std::string preference = to_text(interpreter.variable("ErrorActionPreference"));
+  for (const auto& name : kActionNames) {
+    if (equals_ignore_case(name, preference) && name != "Suspend") {
+      return action_of(name);
+    }
+  }
+  return ErrorAction::kContinue;
+}
+
 struct Resolved {
   std::string name;  // canonical parameter name; "ErrorAction" for the common one
   bool is_switch = false;
@@ -20,7 +39,10 @@ struct Resolved {
 
 CommandCall::CommandCall(Interpreter& interpreter, const CommandElement& element,
                          const CommandSpec& definition)
-    : interpreter_(interpreter), element_(element), definition_(definition) {}
+    : error_action(preferred_action(interpreter)),
+      interpreter_(interpreter),
+      element_(element),
+      definition_(definition) {}
 
 winsim::Machine& CommandCall::machine() {
   return interpreter_.machine();
@@ -146,10 +168,7 @@ Flow<void> CommandCall::bind() {
                 "try again:\nSilentlyContinue, Stop, Continue, Inquire, Ignore, Suspend\"",
             "CannotConvertArgumentNoMessage");
       }
-      error_action = *known == "SilentlyContinue" ? ErrorAction::kSilentlyContinue
-                     : *known == "Ignore"         ? ErrorAction::kIgnore
-                     : *known == "Stop"           ? ErrorAction::kStop
-                                                  : ErrorAction::kContinue;
+      error_action = action_of(*known);
     }
     bound_.emplace_back(parameter.name, std::move(value));
   }

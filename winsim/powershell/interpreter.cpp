@@ -146,7 +146,7 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
       break;
     }
     case StatementKind::kAssignment: {
-      auto value = run_pipeline_value(*statement.pipeline);
+      auto value = assigned_value(*statement.pipeline);
       flow = value.ok() ? assign(statement, std::move(value.value())) : Flow<void>(value.stop());
       break;
     }
@@ -155,6 +155,9 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
       break;
     case StatementKind::kForeach:
       flow = execute_foreach(statement, out);
+      break;
+    case StatementKind::kTry:
+      flow = execute_try(statement, out);
       break;
     case StatementKind::kExit: {
       Stop stop;
@@ -187,11 +190,27 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
       return stop;
     }
   }
-  if (!flow.ok() && flow.stop().kind == StopKind::kStatement) {
+  // Inside a try block an error that would end only its statement goes to the catch block.
+  if (!flow.ok() && flow.stop().kind == StopKind::kStatement && try_depth_ == 0) {
     report(flow.stop());
     return {};
   }
   return flow;
+}
+
+Flow<void> Interpreter::execute_try(const Statement& statement, Values& out) {
+  ++try_depth_;
+  auto flow = execute_block(*statement.bodies[0], out);
+  --try_depth_;
+  if (flow.ok() || flow.stop().kind == StopKind::kExit) {
+    return flow;
+  }
+  // $_ in the catch block is the error; as text it shows the message, as an ErrorRecord does.
+  const Value saved = variable("_");
+  variables_["_"] = Value(flow.stop().record.message);
+  auto handled = execute_block(*statement.bodies[1], out);
+  variables_["_"] = saved;
+  return handled;
 }
 
 Flow<void> Interpreter::assign(const Statement& statement, Value value) {
@@ -247,6 +266,21 @@ Flow<void> Interpreter::execute_foreach(const Statement& statement, Values& out)
     }
   }
   return {};
+}
+
+// `$x = <expression>` keeps the expression's value as it is (`$x = @(1)` stays an array of
+// one); a pipeline of commands is collected, one item becoming the item itself.
+Flow<Value> Interpreter::assigned_value(const Pipeline& pipeline) {
+  if (pipeline.elements.size() == 1 && pipeline.elements.front().expression &&
+      pipeline.elements.front().redirections.empty()) {
+    const bool outer_failed = pipeline_failed_;
+    pipeline_failed_ = false;
+    auto value = evaluate(*pipeline.elements.front().expression);
+    last_status_ = value.ok() && !pipeline_failed_;
+    pipeline_failed_ = outer_failed;
+    return value;
+  }
+  return run_pipeline_value(pipeline);
 }
 
 Flow<Value> Interpreter::run_pipeline_value(const Pipeline& pipeline) {

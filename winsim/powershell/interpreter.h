@@ -49,9 +49,11 @@ class Interpreter {
   Flow<void> execute_statement(const Statement& statement, Values& out);
   Flow<void> execute_if(const Statement& statement, Values& out);
   Flow<void> execute_foreach(const Statement& statement, Values& out);
+  Flow<void> execute_try(const Statement& statement, Values& out);
   Flow<Values> run_pipeline(const Pipeline& pipeline);
   Flow<Values> run_element(const CommandElement& element, Values input, bool piped, bool last);
   Flow<Value> run_pipeline_value(const Pipeline& pipeline);
+  Flow<Value> assigned_value(const Pipeline& pipeline);
   Flow<void> assign(const Statement& statement, Value value);
   void report(const Stop& stop);
 
@@ -68,6 +70,7 @@ class Interpreter {
   std::map<std::string, Value> variables_;  // lower-case names
   std::map<std::string, std::string> environment_overrides_;
   bool last_status_ = true;  // $?
+  int try_depth_ = 0;        // try blocks the running statement is inside
   bool pipeline_failed_ = false;
   std::string out_;
   std::string err_;

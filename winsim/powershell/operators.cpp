@@ -308,6 +308,14 @@ Flow<Value> apply_negate(const Value& operand, const Position& at) {
 
 Flow<Value> apply_binary(const std::string& op_in, const Value& left, const Value& right,
                          const Position& at) {
+  if (op_in == "is" || op_in == "isnot") {
+    if (!right.is_type()) {
+      return runtime_error(at, "The right operand of '-" + op_in + "' must be a type.",
+                           "IsOperatorRequiresType", "InvalidOperation", "RuntimeException");
+    }
+    const bool is = !left.is_null() && dotnet_type_name(left) == right.type().name;
+    return Value(is == (op_in == "is"));
+  }
   std::string op = op_in;
   bool case_sensitive = false;
   if (op.size() > 2 && (op[0] == 'c' || op[0] == 'i') && op != "contains") {

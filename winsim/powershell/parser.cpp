@@ -11,16 +11,17 @@ namespace winsim::pwsh {
 namespace {
 
 constexpr std::array kBinaryOperators = {
-    "eq",    "ne",       "gt",     "ge",     "lt",       "le",       "like",   "notlike",
-    "match", "notmatch", "split",  "join",   "replace",  "and",      "or",     "xor",
-    "ceq",   "cne",      "ieq",    "ine",    "contains", "in",       "notin",  "notcontains",
-    "clike", "cmatch",   "csplit", "isplit", "creplace", "ireplace", "imatch", "ilike"};
+    "eq",       "ne",       "gt",          "ge",    "lt",     "le",      "like",
+    "notlike",  "match",    "notmatch",    "split", "join",   "replace", "and",
+    "or",       "xor",      "ceq",         "cne",   "ieq",    "ine",     "contains",
+    "in",       "notin",    "notcontains", "clike", "cmatch", "csplit",  "isplit",
+    "creplace", "ireplace", "imatch",      "ilike", "is",     "isnot"};
 
 constexpr std::array kUnsupportedKeywords = {
-    "while",    "for",    "do",      "function", "filter",  "switch",      "try",
-    "trap",     "return", "break",   "continue", "param",   "class",       "enum",
-    "until",    "catch",  "finally", "begin",    "process", "end",         "data",
-    "workflow", "using",  "else",    "elseif",   "in",      "dynamicparam"};
+    "while",  "for",     "do",       "function", "filter",      "switch", "trap",
+    "return", "break",   "continue", "param",    "class",       "enum",   "until",
+    "catch",  "finally", "begin",    "process",  "end",         "data",   "workflow",
+    "using",  "else",    "elseif",   "in",       "dynamicparam"};
 
 int precedence_of(std::string_view op) {
   if (op == "and" || op == "or" || op == "xor") {
@@ -155,6 +156,9 @@ class Parser {
       }
       if (word == "exit" || word == "throw") {
         return parse_exit_or_throw(statement, word);
+      }
+      if (word == "try") {
+        return parse_try(statement);
       }
       for (const char* keyword : kUnsupportedKeywords) {
         if (word == keyword) {
@@ -354,6 +358,33 @@ class Parser {
       return false;
     }
     statement.bodies.push_back(std::move(body));
+    return true;
+  }
+
+  // try { ... } catch { ... }: one catch for every error, no type filter and no finally.
+  bool parse_try(Statement& statement) {
+    statement.kind = StatementKind::kTry;
+    scan_.advance(3);
+    auto body = parse_block_after("Missing statement block after 'try'.");
+    if (!body) {
+      return false;
+    }
+    statement.bodies.push_back(std::move(body));
+    if (!blanks_and_newlines()) {
+      return false;
+    }
+    const Position catch_at = scan_.here();
+    if (!equals_ignore_case(next_word(), "catch")) {
+      fail(catch_at, "The Try statement is missing its Catch or Finally block.",
+           "MissingCatchOrFinally");
+      return false;
+    }
+    scan_.advance(5);
+    auto handler = parse_block_after("Missing statement block in catch block.");
+    if (!handler) {
+      return false;
+    }
+    statement.bodies.push_back(std::move(handler));
     return true;
   }
 
@@ -821,10 +852,15 @@ class Parser {
   ExprPtr parse_postfix(ExprPtr target) {
     while (target && !failed()) {
       const char c = scan_.peek();
-      if (c == '.' && (is_identifier_char(scan_.peek(1)))) {
+      if (c == '.' && (is_identifier_char(scan_.peek(1)) || scan_.peek(1) == '\'')) {
         scan_.advance();
         const Position member_at = scan_.here();
-        const std::string member = scan_.read_identifier();
+        // $v.'GPU Priority' names a member that is no identifier.
+        const std::string member =
+            scan_.peek() == '\'' ? parse_single_quoted() : scan_.read_identifier();
+        if (failed()) {
+          return nullptr;
+        }
         auto node = std::make_unique<Expr>();
         node->position = member_at;
         node->name = member;

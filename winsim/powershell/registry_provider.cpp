@@ -108,7 +108,9 @@ Value key_object(const winsim::Registry& registry, const KeyPath& key) {
 
 Value value_data(const RegistryValue& value) {
   switch (value.type) {
+    // PowerShell reads a DWORD as Int32 and a QWORD as Int64: 0xFFFFFFFF comes back as -1.
     case ValueType::Dword:
+      return Value(static_cast<std::int64_t>(static_cast<std::int32_t>(value.number)));
     case ValueType::Qword:
       return Value(static_cast<std::int64_t>(value.number));
     case ValueType::MultiSz: {

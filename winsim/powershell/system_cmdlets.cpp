@@ -78,6 +78,59 @@ bool is_ip_address(const std::string& text) {
   return parts == 4;
 }
 
+// Reading needs no elevation. The servers in use: the static ones, else what DHCP handed out.
+Flow<void> get_dns_client_server_address(CommandCall& call) {
+  const auto family = call.text("AddressFamily");
+  if (family && !equals_ignore_case(*family, "IPv4") && !equals_ignore_case(*family, "IPv6")) {
+    return call.terminating(
+        "Cannot validate argument on parameter 'AddressFamily'. The argument \"" + *family +
+            "\" does not belong to the set \"IPv4,IPv6\".",
+        "InvalidData", "ParameterBindingValidationException", "ParameterArgumentValidationError");
+  }
+  const bool ipv4 = !family || equals_ignore_case(*family, "IPv4");
+  const auto& adapters = call.machine().network.adapters;
+  std::vector<const winsim::NetAdapter*> selected;
+  const auto aliases = call.texts("InterfaceAlias");
+  if (aliases.empty()) {
+    for (const auto& adapter : adapters) {
+      selected.push_back(&adapter);
+    }
+  }
+  for (const auto& alias : aliases) {
+    const winsim::NetAdapter* adapter = call.machine().network.find_adapter(alias);
+    if (adapter == nullptr) {
+      auto flow = call.error(
+          "No MSFT_DNSClientServerAddress objects found with property 'InterfaceAlias' equal to '" +
+              alias + "'.  Verify the value of the property and retry.",
+          "ObjectNotFound", "CimJobException", "CmdletizationQuery_NotFound_InterfaceAlias", alias);
+      if (!flow.ok()) {
+        return flow;
+      }
+      continue;
+    }
+    selected.push_back(adapter);
+  }
+  for (const auto* adapter : selected) {
+    if (!ipv4) {
+      continue;  // the simulated adapters have IPv4 servers only
+    }
+    auto object = make_object(
+        "Microsoft.Management.Infrastructure.CimInstance#ROOT/StandardCimv2/"
+        "MSFT_DNSClientServerAddress",
+        adapter->name);
+    object->set("InterfaceAlias", Value(adapter->name));
+    object->set("InterfaceIndex", Value(static_cast<std::int64_t>(adapter->if_index)));
+    object->set("AddressFamily", Value(2));
+    Values servers;
+    for (const auto& server : adapter->dns_servers()) {
+      servers.emplace_back(server);
+    }
+    object->set("ServerAddresses", Value::array(std::move(servers)));
+    call.emit(Value(object));
+  }
+  return {};
+}
+
 Flow<void> set_dns_client_server_address(CommandCall& call) {
   const Value* alias = call.get("InterfaceAlias");
   if (alias == nullptr || alias->is_null() || to_text(*alias).empty()) {
@@ -262,6 +315,23 @@ Flow<void> set_mm_agent(CommandCall& call, bool enable) {
         "parameters.",
         "InvalidArgument", "ParameterBindingException", "AmbiguousParameterSet");
   }
+  return {};
+}
+
+// Get-MMAgent reads through CIM, which needs an elevated token as the setters do.
+Flow<void> get_mm_agent(CommandCall& call) {
+  if (!call.interpreter().elevated()) {
+    return access_denied(call);
+  }
+  const auto& memory = call.machine().memory;
+  auto object = make_object(
+      "Microsoft.Management.Infrastructure.CimInstance#ROOT/Microsoft/"
+      "Windows/MemoryManagement/MSFT_MMAgent");
+  object->set("ApplicationLaunchPrefetching", Value(true));
+  object->set("ApplicationPreLaunch", Value(memory.application_prelaunch));
+  object->set("MemoryCompression", Value(memory.memory_compression));
+  object->set("PageCombining", Value(memory.page_combining));
+  call.emit(Value(object));
   return {};
 }
 
@@ -456,6 +526,11 @@ std::vector<CommandSpec> system_cmdlets() {
                    {{"Name", false, 0, {"ifAlias", "InterfaceAlias"}}},
                    get_net_adapter,
                    nullptr});
+  specs.push_back({"Get-DnsClientServerAddress",
+                   {},
+                   {{"InterfaceAlias", false, 0, {"ifAlias"}}, {"AddressFamily", false, -1, {}}},
+                   get_dns_client_server_address,
+                   nullptr});
   specs.push_back({"Set-DnsClientServerAddress",
                    {},
                    {{"InterfaceAlias", false, 0, {"ifAlias"}},
@@ -488,6 +563,7 @@ std::vector<CommandSpec> system_cmdlets() {
   const std::vector<ParameterSpec> mm = {{"MemoryCompression", true, -1, {"mc"}},
                                          {"PageCombining", true, -1, {"pc"}},
                                          {"ApplicationPreLaunch", true, -1, {"apl"}}};
+  specs.push_back({"Get-MMAgent", {}, {}, get_mm_agent, nullptr});
   specs.push_back({"Disable-MMAgent", {}, mm, disable_mm_agent, nullptr});
   specs.push_back({"Enable-MMAgent", {}, mm, enable_mm_agent, nullptr});
   specs.push_back({"Clear-RecycleBin",

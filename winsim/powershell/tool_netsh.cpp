@@ -73,12 +73,33 @@ NativeResult set_tcp_global(Interpreter& interpreter, const std::vector<std::str
   return ok();
 }
 
+// netsh's labels for the parameters `set global` names.
+std::string tcp_global_label(const std::string& name) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"rss", "Receive-Side Scaling State"},
+      {"autotuninglevel", "Receive Window Auto-Tuning Level"},
+      {"congestionprovider", "Add-On Congestion Control Provider"},
+      {"ecncapability", "ECN Capability"},
+      {"timestamps", "RFC 1323 Timestamps"},
+      {"rsc", "Receive Segment Coalescing State"},
+      {"fastopen", "Fast Open"},
+      {"hystart", "HyStart"},
+      {"prr", "Proportional Rate Reduction"},
+  };
+  for (const auto& [parameter, label] : kLabels) {
+    if (name == parameter) {
+      return label;
+    }
+  }
+  return name;
+}
+
 NativeResult show_tcp_global(Interpreter& interpreter) {
   NativeResult result;
   result.out = {"Querying active state...", "", "TCP Global Parameters",
                 "----------------------------------------------"};
   for (const auto& [name, value] : interpreter.machine().network.tcp_globals) {
-    std::string label = name;
+    std::string label = tcp_global_label(name);
     label.resize(std::max<std::size_t>(label.size(), 36), ' ');
     result.out.push_back(label + ": " + value);
   }
@@ -95,6 +116,15 @@ NativeResult netsh(Interpreter& interpreter, const std::vector<std::string>& arg
   if (interface && word(arguments, 1, {"tcp"}) && word(arguments, 2, {"show"}) &&
       word(arguments, 3, {"global"}) && arguments.size() == 4) {
     return show_tcp_global(interpreter);
+  }
+  if (interface && word(arguments, 1, {"teredo"}) && word(arguments, 2, {"show"}) &&
+      word(arguments, 3, {"state"}) && arguments.size() == 4) {
+    NativeResult result;
+    std::string type = "Type";
+    type.resize(24, ' ');
+    result.out = {"Teredo Parameters", "---------------------------------------------",
+                  type + ": " + interpreter.machine().network.teredo_state, ""};
+    return result;
   }
   if (interface && word(arguments, 1, {"teredo"}) && word(arguments, 2, {"set"}) &&
       word(arguments, 3, {"state"}) && arguments.size() >= 5) {

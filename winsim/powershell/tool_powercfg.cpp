@@ -1,5 +1,6 @@
 // powercfg.exe: scheme list, duplicate, activate, value indexes and hibernation.
 #include <charconv>
+#include <cstdio>
 
 #include "commands.h"
 #include "interpreter.h"
@@ -76,6 +77,48 @@ NativeResult set_value_index(winsim::Power& power, const std::vector<std::string
   return {};
 }
 
+std::string index_text(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(value));
+  return text;
+}
+
+// powercfg /query SCHEME SUBGROUP SETTING: the setting's two indexes in the scheme, in powercfg's
+// layout (without the possible-values lines).
+NativeResult query(const winsim::Power& power, const std::vector<std::string>& arguments) {
+  if (arguments.size() != 4) {
+    return invalid_parameters();
+  }
+  const auto* scheme = power.find_scheme(arguments[1]);
+  const auto subgroup = winsim::resolve_power_subgroup(arguments[2]);
+  const auto setting = winsim::resolve_power_setting(arguments[3]);
+  if (scheme == nullptr || !subgroup || !setting) {
+    return fail(std::string(winsim::kPowerNotFound));
+  }
+  const auto ac = power.value_index(scheme->guid, *subgroup, *setting, winsim::PowerSource::Ac);
+  const auto dc = power.value_index(scheme->guid, *subgroup, *setting, winsim::PowerSource::Dc);
+  if (!ac || !dc) {
+    return fail(std::string(winsim::kPowerNotFound));
+  }
+  NativeResult result;
+  result.out = {scheme_line(*scheme),
+                "  Subgroup GUID: " + *subgroup,
+                "    Power Setting GUID: " + *setting,
+                "    Current AC Power Setting Index: " + index_text(*ac),
+                "    Current DC Power Setting Index: " + index_text(*dc),
+                ""};
+  return result;
+}
+
+// Windows keeps the switch in HKLM\SYSTEM\CurrentControlSet\Control\Power, where readers look.
+void record_hibernate(winsim::Machine& machine, bool on) {
+  machine.power.hibernate = on;
+  const auto key =
+      winsim::parse_ps_registry_path(R"(HKLM:\SYSTEM\CurrentControlSet\Control\Power)");
+  (void)machine.registry.set_value(key.value(),
+                                   winsim::RegistryValue::dword("HibernateEnabled", on ? 1 : 0));
+}
+
 NativeResult hibernate(Interpreter& interpreter, const std::vector<std::string>& arguments) {
   if (arguments.size() != 2) {
     return invalid_parameters();
@@ -87,7 +130,7 @@ NativeResult hibernate(Interpreter& interpreter, const std::vector<std::string>&
   if (!interpreter.elevated()) {
     return fail("You do not have permission to enable or disable the Hibernate feature.");
   }
-  interpreter.machine().power.hibernate = state == "on";
+  record_hibernate(interpreter.machine(), state == "on");
   return {};
 }
 
@@ -126,6 +169,9 @@ NativeResult powercfg(Interpreter& interpreter, const std::vector<std::string>& 
   }
   if (is_option(option, {"setdcvalueindex"})) {
     return set_value_index(power, arguments, winsim::PowerSource::Dc);
+  }
+  if (is_option(option, {"query", "q"})) {
+    return query(power, arguments);
   }
   if (is_option(option, {"hibernate", "h"})) {
     return hibernate(interpreter, arguments);

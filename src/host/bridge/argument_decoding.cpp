@@ -105,6 +105,10 @@ Result<Arguments> decode_arguments(const Command& command, const json& args) {
         member = &*found;
       }
     }
+    if (declared.optional && (member == nullptr || member->is_null())) {
+      values.emplace_back(std::monostate{});
+      continue;
+    }
     if (member == nullptr) {
       return argument_error(command, declared,
                             "command " + command.name + " missing required key " + declared.key);

@@ -9,8 +9,8 @@
 namespace zyne::host {
 
 // Reads the arguments `command` declares from `args`, in the table's order. Members it does not
-// declare are ignored; a command without arguments ignores `args` whatever it is. The first key
-// that cannot be read answers
+// declare are ignored; an optional argument that is absent or null is left out; a command without
+// arguments ignores `args` whatever it is. The first key that cannot be read answers
 //   "invalid args `{key}` for command `{command}`: {reason}"
 // with the reason "command {command} missing required key {key}" for an absent member (or when
 // `args` is no object at all), or a description of the type mismatch (see describe_mismatch).

@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace zyne::host {
 
@@ -41,7 +40,7 @@ class CommandBridge {
   std::unique_ptr<Impl> impl_;
 };
 
-// The seven commands of the program, wired to their handlers.
+// The commands of the program, wired to their handlers.
 std::shared_ptr<const CommandTable> program_commands();
 
 // How many workers the shells start: enough that live statistics keep answering while several

@@ -4,6 +4,7 @@
 // thread it runs on and its handler. Adding a command is adding a row.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,12 +23,15 @@ enum class ArgKind {
 struct ArgSpec {
   std::string key;
   ArgKind kind = ArgKind::kText;
+  // An optional argument may be absent or null; present, it must have its kind.
+  bool optional = false;
 };
 
 // The decoded arguments of one request, in the order of the command's ArgSpecs.
 class Arguments {
  public:
-  using Value = std::variant<std::string, std::vector<std::string>>;
+  // std::monostate stands for an optional argument that was left out.
+  using Value = std::variant<std::monostate, std::string, std::vector<std::string>>;
 
   Arguments() = default;
   explicit Arguments(std::vector<Value> values) : values_(std::move(values)) {}
@@ -35,6 +39,12 @@ class Arguments {
   const std::string& text(std::size_t index) const { return std::get<std::string>(values_[index]); }
   const std::vector<std::string>& text_list(std::size_t index) const {
     return std::get<std::vector<std::string>>(values_[index]);
+  }
+  std::optional<std::vector<std::string>> optional_text_list(std::size_t index) const {
+    if (std::holds_alternative<std::monostate>(values_[index])) {
+      return std::nullopt;
+    }
+    return text_list(index);
   }
   std::size_t size() const { return values_.size(); }
 

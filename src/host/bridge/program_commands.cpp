@@ -1,7 +1,9 @@
-// The program's seven commands as rows: name, arguments, thread, handler. Each handler adapts one
+// The program's commands as rows: name, arguments, thread, handler. Each handler adapts one
 // function of the tweak engine or of maintenance to the wire; those functions never see JSON.
 
 #include "dedada/tweak_actions.h"
+#include "dedada/tweak_detection.h"
+#include "dedada/tweak_table.h"
 #include "host/bridge/command_bridge.h"
 #include "host/bridge/command_table.h"
 #include "host/bridge/wire_json.h"
@@ -19,11 +21,44 @@ HandlerResult null_or_error(const Result<void>& result) {
   return wire::null();
 }
 
+// {"id":"state",...} in the order detected.
+HandlerResult detected_states(const Result<std::vector<dedada::DetectedTweak>>& detected) {
+  if (!detected) {
+    return Error{detected.error()};
+  }
+  std::string json = "{";
+  for (const dedada::DetectedTweak& tweak : detected.value()) {
+    if (json.size() > 1) {
+      json += ',';
+    }
+    wire::append_text(json, tweak.id);
+    json += ':';
+    wire::append_text(json, dedada::tweak_state_name(tweak.state));
+  }
+  return json + "}";
+}
+
+// {"apply":...,"revert":...,"check":...} from the compiled-in table.
+HandlerResult scripts_of(std::string_view id) {
+  const dedada::TweakScripts* scripts = dedada::tweak_scripts(id);
+  if (scripts == nullptr) {
+    return Error{"unknown tweak: " + std::string(id)};
+  }
+  std::string json = "{\"apply\":";
+  wire::append_text(json, scripts->apply);
+  json += ",\"revert\":";
+  wire::append_text(json, scripts->revert);
+  json += ",\"check\":";
+  wire::append_text(json, scripts->check);
+  return json + "}";
+}
+
 }  // namespace
 
 std::shared_ptr<const CommandTable> program_commands() {
   const ArgSpec id{"id", ArgKind::kText};
   const ArgSpec ids{"ids", ArgKind::kTextList};
+  const ArgSpec optional_ids{"ids", ArgKind::kTextList, true};
   return std::make_shared<const CommandTable>(std::vector<Command>{
       {"get_system_info",
        {},
@@ -62,6 +97,18 @@ std::shared_ptr<const CommandTable> program_commands() {
        {},
        RunsOn::kPool,
        [](const Arguments&) { return null_or_error(maintenance::create_restore_point()); }},
+      // Reads the system, never the record: one PowerShell run for the whole set.
+      {"detect_tweaks",
+       {optional_ids},
+       RunsOn::kPool,
+       [](const Arguments& args) {
+         return detected_states(dedada::detect_tweaks(args.optional_text_list(0)));
+       }},
+      // Answered from the compiled-in table, so it runs on the caller's thread.
+      {"tweak_scripts",
+       {id},
+       RunsOn::kCaller,
+       [](const Arguments& args) { return scripts_of(args.text(0)); }},
   });
 }
 

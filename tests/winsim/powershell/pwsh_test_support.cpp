@@ -99,6 +99,11 @@ std::map<std::string, std::string> registry_values(const Machine& machine) {
 
 ProgramRun run_program(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment) {
+  return run_any_program(powershell_binary(), arguments, environment);
+}
+
+ProgramRun run_any_program(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment) {
   const fs::path base = fs::temp_directory_path() / ("pwsh-run-" + std::to_string(::getpid()));
   const std::string out_file = base.string() + ".out";
   const std::string err_file = base.string() + ".err";
@@ -109,7 +114,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  std::vector<std::string> args = {powershell_binary()};
+  std::vector<std::string> args = {program};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& arg : args) {

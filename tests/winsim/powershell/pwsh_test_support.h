@@ -52,6 +52,9 @@ struct ProgramRun {
 // Runs the built `powershell` with these arguments and extra environment ("NAME=value").
 ProgramRun run_program(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {});
+// The same for any program (a path), with standard input on /dev/null.
+ProgramRun run_any_program(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment = {});
 ProgramRun run_script_program(const std::string& script,
                               const std::vector<std::string>& environment = {});
 

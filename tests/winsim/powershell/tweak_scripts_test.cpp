@@ -1,11 +1,12 @@
 // Every tweak of the table, applied and reverted through the real runner and the stand-in,
-// checked against the simulated PC after each step.
+// checked against the simulated PC after each step, and read back by the tweak's own check.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
 #include "dedada/powershell_runner.h"
+#include "dedada/tweak_detection.h"
 #include "dedada/tweak_table.h"
 #include "pwsh_test_support.h"
 #include "winsim/machine/text.h"
@@ -198,6 +199,7 @@ Check every_interface(const std::string& name, const std::string& expected) {
                        });
 }
 
+const std::string kPowerControl = "HKLM:\\SYSTEM\\CurrentControlSet\\Control\\Power";
 const std::string kPriority = "HKLM:\\SYSTEM\\CurrentControlSet\\Control\\PriorityControl";
 const std::string kAdvanced =
     "HKCU:\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
@@ -254,8 +256,10 @@ std::vector<TweakCase> tweak_cases() {
        {power_index("SUB_USB", "USBSELECTSUSPEND", PowerSource::Ac, 0)},
        {power_index("SUB_USB", "USBSELECTSUSPEND", PowerSource::Ac, 1)}},
       {"disable_hibernation",
-       {flag("hibernation on", [](auto& m) { return !m.power.hibernate; })},
-       {flag("hibernation off", [](auto& m) { return m.power.hibernate; })}},
+       {flag("hibernation on", [](auto& m) { return !m.power.hibernate; }),
+        dword(kPowerControl, "HibernateEnabled", 0)},
+       {flag("hibernation off", [](auto& m) { return m.power.hibernate; }),
+        dword(kPowerControl, "HibernateEnabled", 1)}},
       {"perf_boost_aggressive",
        {power_index("SUB_PROCESSOR", "PERFBOOSTMODE", PowerSource::Ac, 2)},
        {power_index("SUB_PROCESSOR", "PERFBOOSTMODE", PowerSource::Ac, 1)}},
@@ -415,6 +419,21 @@ void verify_step(const std::string& step, const std::vector<Check>& checks, cons
   }
 }
 
+using zyne::dedada::TweakState;
+constexpr TweakState kApplied = TweakState::kApplied;
+constexpr TweakState kNotApplied = TweakState::kNotApplied;
+constexpr TweakState kUnknown = TweakState::kUnknown;
+
+// The state detect_tweaks reads for one tweak through the real runner and the stand-in.
+TweakState detected_state(const std::string& id) {
+  auto detected = zyne::dedada::detect_tweaks(std::vector<std::string>{id});
+  if (!detected.ok() || detected.value().size() != 1) {
+    ADD_FAILURE() << id << ": " << (detected.ok() ? "wrong count" : detected.error());
+    return kUnknown;
+  }
+  return detected.value().front().state;
+}
+
 void PrintTo(const TweakCase& tweak, std::ostream* os) {
   *os << tweak.id;
 }
@@ -433,11 +452,16 @@ TEST_P(TweakScripts, ApplyThenRevertChangeThePcAsIntended) {
   EXPECT_EQ(applied.ok(), !tweak.apply_fails) << (applied.ok() ? "" : applied.error());
   const auto after_apply = folder.load();
   verify_step(tweak.id + " apply", tweak.after_apply, *fresh, *after_apply);
+  // A check that cannot tell applied from reverted says so in the table, and answers unknown.
+  const bool undecidable = !zyne::dedada::find_tweak(tweak.id)->unknown_when.empty();
+  EXPECT_EQ(detected_state(tweak.id), undecidable ? kUnknown : kApplied) << tweak.id << " applied";
 
   auto reverted = zyne::dedada::run_powershell(scripts->revert);
   EXPECT_TRUE(reverted.ok()) << reverted.error();
   const auto after_revert = folder.load();
   verify_step(tweak.id + " revert", tweak.after_revert, *after_apply, *after_revert);
+  EXPECT_EQ(detected_state(tweak.id), undecidable ? kUnknown : kNotApplied)
+      << tweak.id << " reverted";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTweaks, TweakScripts, testing::ValuesIn(tweak_cases()),

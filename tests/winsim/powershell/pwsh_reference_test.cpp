@@ -1,0 +1,245 @@
+// The stand-in checked against real PowerShell 7: pure-language snippets must give the same output
+// and the same exit code through both, and every script and check of the program must parse with
+// PowerShell's own parser. PowerShell starts slowly, so each test starts it once for its whole
+// table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dedada/tweak_detection.h"
+#include "dedada/tweak_table.h"
+#include "host/startup/startup.h"
+#include "maintenance/cleanup.h"
+#include "maintenance/restore_point.h"
+#include "pwsh_test_support.h"
+
+namespace winsim::pwsh_test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Snippets use no registry, service or other Windows-only command. Left out because Windows
+// PowerShell 5.1 differs from 7 on them: `??`, `?:`, `&&`/`||` and "`u{...}" (7 only);
+// $? after a native tool that wrote to standard error (7.2 changed it); ConvertTo-Json and
+// Out-String of floating point objects (formatting differs); the Sum of Measure-Object over no
+// input (5.1 leaves it empty, 7 answers 0).
+const std::vector<std::string> kSnippets = {
+    // quoting
+    "'single ''quoted'' text'",
+    "$a='x'; \"double $a and `$a and `\"q`\" and 'inner'\"",
+    "\"path C:\\Temp\\$($env:NOPE)end\"",
+    "$p='HKCU:\\Software'; \"$p\\Sub\"",
+    "'a;b' + \"c;d\"",
+    // subexpressions
+    "\"sum $(1 + 2) and $('a' + 'b')\"",
+    "$o=@('x','y'); \"first $($o[0]) count $($o.Count)\"",
+    "$(1; 2; 3)",
+    "@(foreach($i in 1,2,3){ $i * 2 }).Count",
+    // pipelines
+    "1,2,3 | ForEach-Object { $_ * 2 }",
+    "'a','b' | ForEach-Object { \"[$_]\" }",
+    "1,2,3,4 | Where-Object { $_ -gt 2 }",
+    "'a','bb','ccc' | Where-Object Length -gt 1",
+    "'a','bb','ccc' | Where-Object Length -eq 2 | ForEach-Object { $_ + '!' }",
+    "5,6,7 | Select-Object -First 2",
+    "(5,6,7 | Select-Object -First 1) + 1",
+    "1 | Out-Null; 'after'",
+    // -split and -join
+    "('a b  c' -split '\\s+')[2]",
+    "'a,b,,c' -split ','",
+    "('x y' -split ' ').Count",
+    "(1,2,3) -join ','",
+    // comparison operators on arrays and on one value
+    "1,2,3,2 -eq 2",
+    "@(1,2,3) -ne 2",
+    "(1,2,3 -gt 1).Count",
+    "'ab','cd' -like 'a*'",
+    "'x1','y','z2' -match '\\d'",
+    "'x1' -match '\\d'",
+    "'x1','y' -notmatch '\\d'",
+    "@('a','b') -contains 'B'",
+    "'b' -in 'a','b'",
+    "'A' -eq 'a'",
+    "'A' -ceq 'a'",
+    "$null -eq @()",
+    "@(1,2) -eq 3",
+    // [math]::Round and Measure-Object
+    "[math]::Round(2.5)",
+    "[math]::Round(3.5)",
+    "[math]::Round(3.14159, 2)",
+    "[math]::Round(1536 / 1024, 1)",
+    "(1,2,3 | Measure-Object -Sum).Sum",
+    "(1,2,3 | Measure-Object).Count",
+    // $null and .Count
+    "$null",
+    "$x = $null; $x.Foo",
+    "\"[$null]\"",
+    "$null -eq $undefined",
+    "@($null).Count",
+    "@().Count",
+    "(1,2).Count",
+    "'a'.Count",
+    "$x=@(); $x.Count -eq 0",
+    // types and members
+    "$true -is [bool]",
+    "1 -is [bool]",
+    "'1' -is [string]",
+    "$s='abc'; $s.'Length'",
+    "[int]'42' + 1",
+    "[bool]0",
+    "-not $true",
+    "!$false",
+    "7 % 3",
+    "10 / 4",
+    "(1,2,3)[-1]",
+    // statements
+    "foreach($n in 'a','b'){ \"x$n\" }",
+    "$v=3; if ($v -lt 2) { 'small' } elseif ($v -lt 5) { 'middle' } else { 'large' }",
+    "if ($null) { 'yes' } else { 'no' }",
+    // -ErrorAction, throw, exit, try/catch and what -Command makes of $?
+    "Write-Error 'boom' -ErrorAction SilentlyContinue; 'after'",
+    "Write-Error 'boom' -ErrorAction SilentlyContinue",
+    "Write-Error 'boom' -ErrorAction Stop; 'not reached'",
+    "Write-Error 'e'",
+    "Write-Error 'e'; 'ok'",
+    "$ErrorActionPreference='Stop'; Write-Error 'x' -ErrorAction SilentlyContinue; 'went on'",
+    "$ErrorActionPreference='Stop'; Write-Error 'x'; 'not reached'",
+    "'before'; throw 'bad'; 'after'",
+    "throw",
+    "'a'; exit 7",
+    "exit",
+    "exit 0; 'not reached'",
+    "'ok'; $x = 1",
+    "try { throw 'x' } catch { \"caught $_\" }",
+    "try { Write-Error 'nt' -ErrorAction Stop } catch { 'c' }; 'after'",
+    "$ErrorActionPreference='Stop'; try { Write-Error 'e' } catch { 'stopped' }; 'on'",
+    "try { Write-Error 'only' } catch { 'not caught' }; 'continued'",
+    "try { 'in try' } catch { 'not here' }",
+    "try { $r=@(1; throw 'y'; 2) } catch { 'caught' }; $r",
+    "$t='u'; try { $r=@($false); if ($r.Count -eq 1 -and $r[0] -is [bool]) { $t='b' } } catch { }; "
+    "$t",
+    "try { exit 3 } catch { 'no' }",
+    "1/0",
+    "$x = 1/0; 'after'",
+    "$y = Get-Nothing-Here; 'after'",
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Output as compared: line ends as LF, no white space at line ends, no blank lines at the end.
+std::string normalized(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+      line.pop_back();
+    }
+    out += line + "\n";
+  }
+  while (out.ends_with("\n\n") || out == "\n") {
+    out.pop_back();
+  }
+  return out;
+}
+
+// Runs one of the reference scripts with PowerShell 7 on `input` (a JSON file it reads) and
+// answers the JSON it writes.
+json run_reference(const std::string& driver, const json& input) {
+  const fs::path dir = fs::temp_directory_path() / ("zyne-pwsh-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path in = dir / "in.json";
+  const fs::path out = dir / "out.json";
+  std::ofstream(in, std::ios::binary) << input.dump();
+  const ProgramRun run = run_any_program(
+      PWSH_BINARY,
+      {"-NoLogo", "-NoProfile", "-NonInteractive", "-File",
+       std::string(REFERENCE_DIR) + "/" + driver, "-In", in.string(), "-Out", out.string()},
+      {"POWERSHELL_TELEMETRY_OPTOUT=1", "DOTNET_CLI_TELEMETRY_OPTOUT=1"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string text = read_file(out);
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    text.erase(0, 3);  // a byte order mark, should PowerShell write one
+  }
+  json result = json::parse(text, nullptr, false);
+  fs::remove_all(dir);
+  return result;
+}
+
+class AgainstPowerShell7 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(PWSH_BINARY).empty() || !fs::exists(PWSH_BINARY)) {
+      FAIL() << "PowerShell 7 is not installed: run scripts/setup.sh (it needs dotnet)";
+    }
+  }
+};
+
+TEST_F(AgainstPowerShell7, SnippetsGiveTheSameOutputAndExitCode) {
+  MachineFolder folder;
+  StandInEnvironment environment(folder.root());
+  const json reference = run_reference("run_snippets.ps1", kSnippets);
+  ASSERT_TRUE(reference.is_array());
+  ASSERT_EQ(reference.size(), kSnippets.size());
+  for (std::size_t i = 0; i < kSnippets.size(); ++i) {
+    const ProgramRun stand_in = run_script_program(kSnippets[i]);
+    EXPECT_EQ(normalized(stand_in.out), normalized(reference[i]["out"].get<std::string>()))
+        << kSnippets[i];
+    EXPECT_EQ(stand_in.exit_code, reference[i]["code"].get<int>()) << kSnippets[i];
+  }
+}
+
+// Every script the program can run, with a name for the failure message.
+json program_scripts() {
+  json scripts = json::array();
+  std::vector<const zyne::dedada::TweakEntry*> entries;
+  for (const auto& entry : zyne::dedada::tweak_table()) {
+    scripts.push_back({{"name", entry.id + " apply"}, {"text", entry.scripts.apply}});
+    scripts.push_back({{"name", entry.id + " revert"}, {"text", entry.scripts.revert}});
+    scripts.push_back({{"name", entry.id + " check"}, {"text", entry.scripts.check}});
+    entries.push_back(&entry);
+  }
+  scripts.push_back({{"name", "detection of every tweak"},
+                     {"text", zyne::dedada::detection_script(entries, "0123456789abcdef")}});
+  scripts.push_back(
+      {{"name", "restore point"}, {"text", zyne::maintenance::restore_point_script()}});
+  scripts.push_back(
+      {{"name", "elevation check"}, {"text", std::string(zyne::host::kElevationCheckScript)}});
+  // The cleanup scripts, as the cleanup actions hand them to the runner.
+  const std::vector<std::string> cleanups = {"clean_temp",        "flush_dns",
+                                             "clean_prefetch",    "clean_thumbnails",
+                                             "clean_recycle_bin", "clean_windows_update",
+                                             "clean_delivery_opt"};
+  int index = 0;
+  zyne::maintenance::run_cleanup(cleanups, [&](std::string_view script) {
+    scripts.push_back(
+        {{"name", "cleanup script " + std::to_string(++index)}, {"text", std::string(script)}});
+    return zyne::Result<std::string>(std::string("0"));
+  });
+  return scripts;
+}
+
+TEST_F(AgainstPowerShell7, EveryScriptAndCheckOfTheProgramParses) {
+  const json scripts = program_scripts();
+  EXPECT_GT(scripts.size(), 57u * 3 + 7);
+  const json parsed = run_reference("parse_scripts.ps1", scripts);
+  ASSERT_TRUE(parsed.is_array());
+  ASSERT_EQ(parsed.size(), scripts.size());
+  for (const auto& result : parsed) {
+    EXPECT_TRUE(result["errors"].empty()) << result["name"] << ": " << result["errors"].dump();
+  }
+}
+
+}  // namespace
+}  // namespace winsim::pwsh_test
