@@ -10,6 +10,9 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev webkit2gtk-driver
   xvfb xauth chromium fonts-noto-color-emoji imagemagick x11-utils
   metacity xdotool
+  # The Windows build: the 64-bit mingw-w64 compilers (POSIX threads), GoogleTest's sources for
+  # them, Wine to run the Windows programs and their tests, NSIS for the installer, clang.
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis clang
 )
 
 missing=()

@@ -5,15 +5,35 @@
 #include <random>
 #include <sstream>
 
+#include "platform/platform.h"
+#include "runner/scoped_env.h"
+
 namespace zyne::dedada {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// The known folder cannot be pointed elsewhere for one process, so the tests work in the real
+// roaming folder (of the test prefix) and take the store's folder away before and after each;
+// ctest runs them one at a time.
+void StoreFolder::SetUp() {
+  root_ = platform::roaming_app_data_dir().value_or(fs::path());
+  ASSERT_FALSE(root_.empty());
+  std::error_code ignored;
+  fs::remove_all(store_file().parent_path(), ignored);
+}
+
+void StoreFolder::TearDown() {
+  std::error_code ignored;
+  fs::permissions(store_file(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(store_file().parent_path(), ignored);
+}
+#else
 void StoreFolder::SetUp() {
   std::random_device random;
   root_ = fs::temp_directory_path() / ("zyne-store-" + std::to_string(random()));
   fs::create_directories(root_);
-  ASSERT_EQ(setenv("XDG_CONFIG_HOME", root_.c_str(), 1), 0);
+  ASSERT_TRUE(zyne::testing::set_env("XDG_CONFIG_HOME", root_.string()));
 }
 
 void StoreFolder::TearDown() {
@@ -21,6 +41,7 @@ void StoreFolder::TearDown() {
   fs::permissions(store_file(), fs::perms::owner_all, fs::perm_options::add, ignored);
   fs::remove_all(root_, ignored);
 }
+#endif
 
 void StoreFolder::write_store(std::string_view bytes) const {
   fs::create_directories(store_file().parent_path());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dedada/tweak_table.h"
+#include "runner/scoped_env.h"
 #include "store_folder.h"
 
 namespace zyne::dedada {
@@ -107,11 +108,15 @@ TEST_F(TweakActions, TwoAppliesFinishingTogetherAreBothRecorded) {
 
 // The commands as the bridge calls them, with the real runner and no PowerShell to be found.
 TEST_F(TweakActions, WithoutPowerShellTheStartFailureComesBackAndNothingIsRecorded) {
-  const std::string old_path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  ASSERT_EQ(setenv("PATH", store_file().parent_path().c_str(), 1), 0);
-  const Result<void> applied = apply_tweak("game_mode");
-  const Result<void> reverted = revert_tweak("game_mode");
-  setenv("PATH", old_path.c_str(), 1);
+  {
+  Result<void> applied = Error{""};
+  Result<void> reverted = Error{""};
+  {
+    // On Windows the runner never searches PATH; the test prefix there has no PowerShell at all.
+    zyne::testing::ScopedEnv path("PATH", store_file().parent_path().string());
+    applied = apply_tweak("game_mode");
+    reverted = revert_tweak("game_mode");
+  }
   ASSERT_FALSE(applied.ok());
   EXPECT_EQ(applied.error(), "powershell start fout: program not found");
   ASSERT_FALSE(reverted.ok());

@@ -7,8 +7,15 @@
 //   exit CODE                    end now with CODE (the default end is exit code 0)
 //   --                           stop reading: the rest of the script is free text
 // Any other script: sleep FAKE_POWERSHELL_SLEEP_MS, then end with FAKE_POWERSHELL_EXIT_CODE (0).
+// The Windows build is the same program: its arguments arrive as UTF-16 and are listed as UTF-8.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -16,13 +23,24 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
+
+#ifdef _WIN32
+long write_some(int fd, const char* bytes, std::size_t size) {
+  return _write(fd, bytes, static_cast<unsigned>(size));
+}
+#else
+long write_some(int fd, const char* bytes, std::size_t size) {
+  return write(fd, bytes, size);
+}
+#endif
 
 void write_all(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    const long wrote = write_some(fd, bytes.data() + done, bytes.size() - done);
     if (wrote < 0) {
       if (errno == EINTR)
         continue;
@@ -59,9 +77,8 @@ long env_number(const char* name) {
   return value == nullptr ? 0 : std::strtol(value, nullptr, 10);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(const std::vector<std::string>& argv) {
+  const int argc = static_cast<int>(argv.size());
   const std::string script = argc > 1 ? argv[argc - 1] : "";
   if (script.rfind("fake:", 0) != 0) {
     sleep_ms(env_number("FAKE_POWERSHELL_SLEEP_MS"));
@@ -104,3 +121,26 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  // Bytes out exactly as given: no CR inserted before LF.
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, utf8.data(), size, nullptr, nullptr);
+    utf8.resize(utf8.size() - 1);
+    arguments.push_back(std::move(utf8));
+  }
+  return run(arguments);
+}
+#else
+int main(int argc, char** argv) {
+  return run(std::vector<std::string>(argv, argv + argc));
+}
+#endif

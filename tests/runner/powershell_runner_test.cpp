@@ -4,9 +4,9 @@
 #include "dedada/powershell_runner.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,8 +120,13 @@ TEST_F(RunPowershellTest, PassesTheFixedArgumentsAndTheScriptByteForByte) {
     received.push_back(unhex(listing.substr(0, end)));
     listing = end == std::string_view::npos ? std::string_view() : listing.substr(end + 1);
   }
+  std::string delivered = script;
+#ifdef _WIN32
+  // A Windows command line is UTF-16: the one byte that is not UTF-8 arrives as U+FFFD.
+  delivered.replace(delivered.find('\xff'), 1, "\xef\xbf\xbd");
+#endif
   const std::vector<std::string> expected = {"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
-                                             "Bypass",     "-Command",        script};
+                                             "Bypass",     "-Command",        delivered};
   EXPECT_EQ(received, expected);
 }
 
@@ -143,9 +148,12 @@ TEST_F(RunPowershellTest, CallsFromManyThreadsEachGetTheirOwnOutput) {
   }
 }
 
+#ifndef _WIN32
+// On Windows PowerShell is never looked for on PATH; the backend's own tests cover a system
+// folder without it.
 TEST(RunPowershellWithoutPowershell, AnswersProgramNotFound) {
-  const std::filesystem::path empty =
-      std::filesystem::temp_directory_path() / ("zyne-empty-path-" + std::to_string(getpid()));
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() /
+                                      ("zyne-empty-path-" + std::to_string(std::random_device()()));
   std::filesystem::create_directories(empty);
   {
     ScopedEnv path("PATH", empty.string());
@@ -155,6 +163,7 @@ TEST(RunPowershellWithoutPowershell, AnswersProgramNotFound) {
   }
   std::filesystem::remove_all(empty);
 }
+#endif
 
 TEST(EscapePsSingleQuotes, DoublesEverySingleQuoteAndNothingElse) {
   const struct {

@@ -9,35 +9,43 @@
 
 namespace zyne::testing {
 
+// setenv/unsetenv, or the C runtime's _putenv_s on Windows (where an empty value removes it).
+inline bool set_env(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  return _putenv_s(name.c_str(), value ? value->c_str() : "") == 0;
+#else
+  return value ? setenv(name.c_str(), value->c_str(), 1) == 0 : unsetenv(name.c_str()) == 0;
+#endif
+}
+
 class ScopedEnv {
  public:
   ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) {
       old_ = old;
     }
-    set(value);
+    set_env(name_, value);
   }
-  ~ScopedEnv() { set(old_); }
+  ~ScopedEnv() { set_env(name_, old_); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
-  void set(const std::optional<std::string>& value) {
-    if (value) {
-      setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-
   std::string name_;
   std::optional<std::string> old_;
 };
 
+// The separator of PATH's folders.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = ';';
+#else
+inline constexpr char kPathSeparator = ':';
+#endif
+
 // PATH with `dir` in front of it.
 inline std::string path_with(const std::string& dir) {
   const char* path = std::getenv("PATH");
-  return path == nullptr ? dir : dir + ":" + path;
+  return path == nullptr ? dir : dir + kPathSeparator + path;
 }
 
 }  // namespace zyne::testing

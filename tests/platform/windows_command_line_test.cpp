@@ -1,11 +1,11 @@
-#include "dedada/windows_command_line.h"
+#include "platform/windows_command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-namespace zyne::dedada {
+namespace zyne::platform {
 namespace {
 
 // The Windows parsing rules (CommandLineToArgvW, and the C runtime since 2008), written out here
@@ -152,4 +152,4 @@ TEST(WindowsCommandLine, ParsesBackToTheSameArguments) {
 }
 
 }  // namespace
-}  // namespace zyne::dedada
+}  // namespace zyne::platform

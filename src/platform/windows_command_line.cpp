@@ -1,6 +1,6 @@
-#include "dedada/windows_command_line.h"
+#include "platform/windows_command_line.h"
 
-namespace zyne::dedada {
+namespace zyne::platform {
 namespace {
 
 bool needs_quotes(std::string_view text) {
@@ -49,4 +49,4 @@ std::string windows_command_line(std::string_view program, std::span<const std::
   return line;
 }
 
-}  // namespace zyne::dedada
+}  // namespace zyne::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zyne::dedada {
+namespace zyne::platform {
 
 // Writes one argument so that the Windows command-line parser (CommandLineToArgvW and the C
 // runtime) reads it back unchanged: every double quote becomes \" with the backslashes before it
@@ -17,4 +17,4 @@ void append_windows_argument(std::string& line, std::string_view argument);
 // is empty, and copied as it is otherwise; a Windows file name cannot hold a double quote.
 std::string windows_command_line(std::string_view program, std::span<const std::string> arguments);
 
-}  // namespace zyne::dedada
+}  // namespace zyne::platform

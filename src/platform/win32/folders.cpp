@@ -1,0 +1,45 @@
+// windows.h first: the other system headers build on its definitions.
+// clang-format off
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+// clang-format on
+
+#include "platform/platform.h"
+
+namespace zyne::platform {
+
+std::optional<std::filesystem::path> roaming_app_data_dir() {
+  wchar_t* folder = nullptr;
+  const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder);
+  // The shell allocates the text even when it fails, so it is freed on both paths.
+  std::optional<std::filesystem::path> path;
+  if (SUCCEEDED(result) && folder != nullptr) {
+    path = std::filesystem::path(folder);
+  }
+  ::CoTaskMemFree(folder);
+  return path;
+}
+
+// The buffer grows until the whole path fits: a program in a folder deeper than MAX_PATH (long
+// paths enabled) gets its real path, never a cut one.
+std::optional<std::filesystem::path> own_executable_path() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), size);
+    if (length == 0) {
+      return std::nullopt;
+    }
+    if (length < size) {
+      buffer.resize(length);
+      return std::filesystem::path(buffer);
+    }
+    if (buffer.size() >= 32768) {
+      return std::nullopt;  // longer than any path Windows allows
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace zyne::platform

@@ -1,0 +1,27 @@
+#pragma once
+
+// The Win32 backend's handle owners.
+
+#include <windows.h>
+
+#include "platform/unique_handle.h"
+
+namespace zyne::platform::win32 {
+
+inline void close_handle(HANDLE handle) {
+  ::CloseHandle(handle);
+}
+inline void close_key(HKEY key) {
+  ::RegCloseKey(key);
+}
+
+using UniqueHandle = zyne::UniqueHandle<HANDLE, close_handle, nullptr>;
+using UniqueKey = zyne::UniqueHandle<HKEY, close_key, nullptr>;
+
+// CreateFileW answers INVALID_HANDLE_VALUE, not null, when it fails (and that value is no constant
+// a template can take), so its answer is owned through this.
+inline UniqueHandle adopt_file(HANDLE file) {
+  return UniqueHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+}  // namespace zyne::platform::win32

@@ -1,0 +1,182 @@
+// Child processes: CreateProcessW with its three standard handles passed explicitly, the two
+// output pipes read to their ends together (one on a helper thread, anonymous pipes have no
+// overlapped reads).
+
+#include <windows.h>
+
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/system_programs.h"
+#include "platform/win32/wide_text.h"
+#include "platform/windows_command_line.h"
+
+namespace zyne::platform {
+namespace {
+
+using win32::UniqueHandle;
+
+struct Pipe {
+  UniqueHandle read_end;
+  UniqueHandle write_end;  // inheritable: it becomes the child's standard output or error
+};
+
+Error last_error() {
+  return Error{win32::error_text(::GetLastError())};
+}
+
+// Both ends are created not inheritable and only the child's end is made inheritable; the handle
+// list below then keeps a child started by another thread from taking it along.
+Result<Pipe> open_pipe() {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) {
+    return last_error();
+  }
+  Pipe pipe{UniqueHandle(read_end), UniqueHandle(write_end)};
+  if (!::SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+    return last_error();
+  }
+  return pipe;
+}
+
+Result<UniqueHandle> open_null_input() {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  UniqueHandle null_device =
+      win32::adopt_file(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inheritable, OPEN_EXISTING, 0, nullptr));
+  if (!null_device) {
+    return last_error();
+  }
+  return null_device;
+}
+
+// The attribute list that names the only handles the child inherits.
+class InheritedHandles {
+ public:
+  explicit InheritedHandles(HANDLE input, HANDLE output, HANDLE error)
+      : handles_{input, output, error} {
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    ok_ = ::InitializeProcThreadAttributeList(list_, 1, 0, &size) &&
+          ::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_,
+                                      sizeof handles_, nullptr, nullptr);
+  }
+  ~InheritedHandles() {
+    if (list_ != nullptr) {
+      ::DeleteProcThreadAttributeList(list_);
+    }
+  }
+  InheritedHandles(const InheritedHandles&) = delete;
+  InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+  bool ok() const { return ok_; }
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+ private:
+  HANDLE handles_[3];
+  std::string storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  bool ok_ = false;
+};
+
+std::string describe_start_failure(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? "program not found"
+                                                                      : win32::error_text(code);
+}
+
+// Reads until the writer's last handle is gone (ERROR_BROKEN_PIPE) or the read fails.
+void read_to_end(HANDLE pipe, std::string& sink) {
+  char buffer[65536];
+  DWORD got = 0;
+  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    sink.append(buffer, got);
+  }
+}
+
+struct StartedChild {
+  UniqueHandle process;
+  UniqueHandle thread;
+};
+
+Result<StartedChild> start_child(const std::wstring& path, std::wstring command_line, HANDLE input,
+                                 HANDLE output, HANDLE error) {
+  InheritedHandles inherited(input, output, error);
+  if (!inherited.ok()) {
+    return last_error();
+  }
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input;
+  startup.StartupInfo.hStdOutput = output;
+  startup.StartupInfo.hStdError = error;
+  startup.lpAttributeList = inherited.get();
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                        &startup.StartupInfo, &started)) {
+    return Error{describe_start_failure(::GetLastError())};
+  }
+  return StartedChild{UniqueHandle(started.hProcess), UniqueHandle(started.hThread)};
+}
+
+int wait_for_exit(HANDLE process) {
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(process, &code)) {
+    return -1;
+  }
+  // NTSTATUS-style codes (a crash's 0xC0000005) stay non-zero as a signed int.
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
+Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args) {
+  const std::optional<std::wstring> path = win32::resolve_program(program);
+  if (!path) {
+    return Error{"program not found"};
+  }
+  Result<UniqueHandle> input = open_null_input();
+  if (!input) {
+    return Error{input.error()};
+  }
+  Result<Pipe> out_pipe = open_pipe();
+  if (!out_pipe) {
+    return Error{out_pipe.error()};
+  }
+  Result<Pipe> err_pipe = open_pipe();
+  if (!err_pipe) {
+    return Error{err_pipe.error()};
+  }
+
+  const std::string command_line = windows_command_line(win32::to_utf8(*path), args);
+  Result<StartedChild> child =
+      start_child(*path, win32::to_wide(command_line), input.value().get(),
+                  out_pipe.value().write_end.get(), err_pipe.value().write_end.get());
+  // Only the child may hold the write ends now, so its exit is our end of input.
+  input.value().reset();
+  out_pipe.value().write_end.reset();
+  err_pipe.value().write_end.reset();
+  if (!child) {
+    return Error{child.error()};
+  }
+
+  ChildOutput output;
+  std::thread error_reader(read_to_end, err_pipe.value().read_end.get(), std::ref(output.err));
+  read_to_end(out_pipe.value().read_end.get(), output.out);
+  error_reader.join();
+  output.exit_code = wait_for_exit(child.value().process.get());
+  return output;
+}
+
+void ignore_broken_pipes() {
+  // Windows has no such signal: a write to a pipe whose reader has gone already fails with
+  // ERROR_NO_DATA.
+}
+
+}  // namespace zyne::platform
