@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace zyne::host {
 namespace {
@@ -19,6 +21,16 @@ struct RouteCase {
   PageStatus status;
   const char* path;  // of the file found
 };
+
+void expect_routes(std::span<const RouteCase> cases, std::string_view origin) {
+  for (const RouteCase& c : cases) {
+    const PageLookup lookup = lookup_page(kFiles, c.uri, origin);
+    EXPECT_EQ(lookup.status, c.status) << c.uri;
+    if (c.path != nullptr && lookup.file != nullptr) {
+      EXPECT_EQ(lookup.file->path, c.path) << c.uri;
+    }
+  }
+}
 
 TEST(PageRouteTest, ResolvesOnlyEmbeddedFilesOfTheAppOrigin) {
   const RouteCase cases[] = {
@@ -48,13 +60,7 @@ TEST(PageRouteTest, ResolvesOnlyEmbeddedFilesOfTheAppOrigin) {
       {"zyne://app/index.html%4", PageStatus::kForbidden, nullptr},
       {"zyne://app/%zzindex.html", PageStatus::kForbidden, nullptr},
   };
-  for (const RouteCase& c : cases) {
-    const PageLookup lookup = lookup_page(kFiles, c.uri, kAppOrigin);
-    EXPECT_EQ(lookup.status, c.status) << c.uri;
-    if (c.path != nullptr && lookup.file != nullptr) {
-      EXPECT_EQ(lookup.file->path, c.path) << c.uri;
-    }
-  }
+  expect_routes(cases, kAppOrigin);
   const std::string with_nul("zyne://app/index.html\0.png", 26);
   EXPECT_EQ(lookup_page(kFiles, with_nul, kAppOrigin).status, PageStatus::kForbidden);
 }
@@ -125,13 +131,7 @@ TEST(PageRouteTest, WebView2OriginResolvesTheSameFiles) {
       {"https://app.zyne.invalid/%2e%2e/index.html", PageStatus::kForbidden, nullptr},
       {"https://app.zyne.invalid/assets%2Findex-1a2b.js", PageStatus::kForbidden, nullptr},
   };
-  for (const RouteCase& c : cases) {
-    const PageLookup lookup = lookup_page(kFiles, c.uri, kWebView2Origin);
-    EXPECT_EQ(lookup.status, c.status) << c.uri;
-    if (c.path != nullptr && lookup.file != nullptr) {
-      EXPECT_EQ(lookup.file->path, c.path) << c.uri;
-    }
-  }
+  expect_routes(cases, kWebView2Origin);
   EXPECT_EQ(lookup_page(kFiles, kWebView2EntryUri, kWebView2Origin).status, PageStatus::kFound);
 }
 
