@@ -35,6 +35,13 @@ if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); proce
   exit 1
 fi
 
+# The WebView2 SDK comes from NuGet through the .NET SDK's client, which this kind of machine
+# carries; Debian does not package it.
+if ! command -v dotnet >/dev/null; then
+  echo "dotnet not found: the Windows build fetches the WebView2 SDK from NuGet with it." >&2
+  exit 1
+fi
+
 # The page's packages, installed exactly as the lock file says whenever the lock file changed.
 if [ -f ui/package-lock.json ]; then
   stamp=ui/node_modules/.package-lock.json

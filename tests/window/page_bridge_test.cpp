@@ -100,10 +100,21 @@ TEST(PageBridgeTest, BridgeScriptCarriesTheSecretAndChannel) {
   const std::string token = new_bridge_token();
   EXPECT_EQ(token.size(), 64u);
   EXPECT_NE(token, new_bridge_token());
-  const std::string script = bridge_script(token);
-  EXPECT_NE(script.find("'" + token + "'"), std::string::npos);
-  EXPECT_NE(script.find("messageHandlers.zyne"), std::string::npos);
-  EXPECT_EQ(script.find('@'), std::string::npos);
+  const struct {
+    BridgeTransport transport;
+    const char* channel;
+    const char* other;
+  } cases[] = {
+      {BridgeTransport::kWebKit, "window.webkit.messageHandlers.zyne", "chrome.webview"},
+      {BridgeTransport::kWebView2, "window.chrome.webview", "messageHandlers"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = bridge_script(token, c.transport);
+    EXPECT_NE(script.find("'" + token + "'"), std::string::npos);
+    EXPECT_NE(script.find(c.channel), std::string::npos) << c.channel;
+    EXPECT_EQ(script.find(c.other), std::string::npos) << c.other;
+    EXPECT_EQ(script.find('@'), std::string::npos);
+  }
 }
 
 TEST(WindowIconTest, IsA32By32RgbaPicture) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace zyne::host {
 namespace {
@@ -19,6 +21,16 @@ struct RouteCase {
   PageStatus status;
   const char* path;  // of the file found
 };
+
+void expect_routes(std::span<const RouteCase> cases, std::string_view origin) {
+  for (const RouteCase& c : cases) {
+    const PageLookup lookup = lookup_page(kFiles, c.uri, origin);
+    EXPECT_EQ(lookup.status, c.status) << c.uri;
+    if (c.path != nullptr && lookup.file != nullptr) {
+      EXPECT_EQ(lookup.file->path, c.path) << c.uri;
+    }
+  }
+}
 
 TEST(PageRouteTest, ResolvesOnlyEmbeddedFilesOfTheAppOrigin) {
   const RouteCase cases[] = {
@@ -48,15 +60,9 @@ TEST(PageRouteTest, ResolvesOnlyEmbeddedFilesOfTheAppOrigin) {
       {"zyne://app/index.html%4", PageStatus::kForbidden, nullptr},
       {"zyne://app/%zzindex.html", PageStatus::kForbidden, nullptr},
   };
-  for (const RouteCase& c : cases) {
-    const PageLookup lookup = lookup_page(kFiles, c.uri);
-    EXPECT_EQ(lookup.status, c.status) << c.uri;
-    if (c.path != nullptr && lookup.file != nullptr) {
-      EXPECT_EQ(lookup.file->path, c.path) << c.uri;
-    }
-  }
+  expect_routes(cases, kAppOrigin);
   const std::string with_nul("zyne://app/index.html\0.png", 26);
-  EXPECT_EQ(lookup_page(kFiles, with_nul).status, PageStatus::kForbidden);
+  EXPECT_EQ(lookup_page(kFiles, with_nul, kAppOrigin).status, PageStatus::kForbidden);
 }
 
 TEST(PageRouteTest, MimeTypesByExtension) {
@@ -85,16 +91,53 @@ TEST(PageRouteTest, MimeTypesByExtension) {
 }
 
 TEST(PageRouteTest, AppUriIsOnlyTheOwnOrigin) {
-  EXPECT_TRUE(is_app_uri("zyne://app/index.html#/"));
-  EXPECT_FALSE(is_app_uri("zyne://app.evil/index.html"));
-  EXPECT_FALSE(is_app_uri("zyne://app"));
-  EXPECT_FALSE(is_app_uri("about:blank"));
-  EXPECT_FALSE(is_app_uri("data:text/html,zyne://app/"));
+  struct OriginCase {
+    std::string_view origin;
+    const char* uri;
+    bool own;
+  };
+  const OriginCase cases[] = {
+      {kAppOrigin, "zyne://app/index.html#/", true},
+      {kAppOrigin, "zyne://app/", true},
+      {kAppOrigin, "zyne://app.evil/index.html", false},
+      {kAppOrigin, "zyne://app@evil/index.html", false},
+      {kAppOrigin, "zyne://app", false},
+      {kAppOrigin, "about:blank", false},
+      {kAppOrigin, "data:text/html,zyne://app/", false},
+      {kAppOrigin, "https://app.zyne.invalid/index.html", false},
+      {kWebView2Origin, "https://app.zyne.invalid/index.html", true},
+      {kWebView2Origin, "https://app.zyne.invalid/assets/a.js?v=1", true},
+      {kWebView2Origin, "https://app.zyne.invalid", false},
+      {kWebView2Origin, "https://app.zyne.invalid.example.com/index.html", false},
+      {kWebView2Origin, "https://app.zyne.invalid@example.com/", false},
+      {kWebView2Origin, "https://app.zyne.invalid:8443/index.html", false},
+      {kWebView2Origin, "http://app.zyne.invalid/index.html", false},
+      {kWebView2Origin, "zyne://app/index.html", false},
+      {kWebView2Origin, "about:blank", false},
+  };
+  for (const OriginCase& c : cases) {
+    EXPECT_EQ(is_app_uri(c.uri, c.origin), c.own) << c.origin << " " << c.uri;
+  }
+}
+
+TEST(PageRouteTest, WebView2OriginResolvesTheSameFiles) {
+  const RouteCase cases[] = {
+      {"https://app.zyne.invalid/", PageStatus::kFound, "index.html"},
+      {"https://app.zyne.invalid/assets/index-1a2b.js", PageStatus::kFound, "assets/index-1a2b.js"},
+      {"https://app.zyne.invalid/logo.png?x#y", PageStatus::kFound, "logo.png"},
+      {"https://app.zyne.invalid/missing.js", PageStatus::kNotFound, nullptr},
+      {"zyne://app/index.html", PageStatus::kNotFound, nullptr},
+      {"https://fonts.example.com/index.html", PageStatus::kNotFound, nullptr},
+      {"https://app.zyne.invalid/%2e%2e/index.html", PageStatus::kForbidden, nullptr},
+      {"https://app.zyne.invalid/assets%2Findex-1a2b.js", PageStatus::kForbidden, nullptr},
+  };
+  expect_routes(cases, kWebView2Origin);
+  EXPECT_EQ(lookup_page(kFiles, kWebView2EntryUri, kWebView2Origin).status, PageStatus::kFound);
 }
 
 TEST(PageRouteTest, EmbeddedPageHasAnEntry) {
   // The program's own table, generated from the built page.
-  const PageLookup entry = lookup_page(embedded_page_files(), kEntryUri);
+  const PageLookup entry = lookup_page(embedded_page_files(), kEntryUri, kAppOrigin);
   ASSERT_EQ(entry.status, PageStatus::kFound);
   EXPECT_EQ(entry.file->mime, "text/html");
   EXPECT_FALSE(entry.file->bytes.empty());

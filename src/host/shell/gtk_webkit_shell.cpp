@@ -14,6 +14,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "host/shell/page_bridge.h"
 #include "host/shell/page_files.h"
 #include "host/shell/page_route.h"
+#include "host/shell/page_session.h"
 #include "host/shell/shell.h"
 #include "host/shell/window_icon.h"
 #include "platform/platform.h"
@@ -59,13 +61,13 @@ GdkVisual* shadow_visual(GdkScreen* screen) {
   return with_alpha;
 }
 
-// Threads: everything runs on the main (window) thread, except the Reply closures handed to the
-// command sink, which may run on worker threads; they only queue an idle callback, and that
-// callback touches the shell on the window thread after checking that it still exists.
-class GtkWebKitShell final : public Shell {
+// Threads: everything runs on the main (window) thread, except post_to_main_loop(), which the
+// page session calls from worker threads; it only queues an idle callback, which runs the task on
+// the window thread (the session checks there that it still exists).
+class GtkWebKitShell final : public Shell, private PageWindow {
  public:
   GtkWebKitShell(CommandSink commands, const ShellOptions& options)
-      : commands_(std::move(commands)), token_(new_bridge_token()) {
+      : session_(*this, &post_to_main_loop, std::move(commands), kAppOrigin) {
     create_context(options);
     create_view(options);
     create_window();
@@ -91,13 +93,6 @@ class GtkWebKitShell final : public Shell {
   }
 
  private:
-  struct PostedAnswer {
-    std::weak_ptr<GtkWebKitShell*> shell;
-    std::uint64_t document;
-    std::uint64_t id;
-    Answer answer;
-  };
-
   void create_context(const ShellOptions& options) {
     // A persistent profile of our own under the XDG folders, named by the application id.
     const std::string data = owned_path(g_get_user_data_dir(), WindowSettings::kApplicationId);
@@ -128,7 +123,7 @@ class GtkWebKitShell final : public Shell {
     webkit_user_content_manager_register_script_message_handler(content_.get(), channel.c_str());
     g_signal_connect(content_.get(), ("script-message-received::" + channel).c_str(),
                      G_CALLBACK(&on_script_message), this);
-    const std::string source = bridge_script(token_);
+    const std::string source = session_.bridge_script(BridgeTransport::kWebKit);
     const std::string origin_pattern = std::string(kAppOrigin) + "/*";
     const char* const allow[] = {origin_pattern.c_str(), nullptr};
     Owned<WebKitUserScript, webkit_user_script_unref> script(
@@ -199,7 +194,8 @@ class GtkWebKitShell final : public Shell {
     auto* self = static_cast<GtkWebKitShell*>(data);
     const PageLookup lookup =
         webkit_uri_scheme_request_get_web_view(request) == self->view_
-            ? lookup_page(embedded_page_files(), webkit_uri_scheme_request_get_uri(request))
+            ? lookup_page(embedded_page_files(), webkit_uri_scheme_request_get_uri(request),
+                          kAppOrigin)
             : PageLookup{};
     if (lookup.status == PageStatus::kFound) {
       const PageFile& file = *lookup.file;
@@ -240,7 +236,7 @@ class GtkWebKitShell final : public Shell {
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri != nullptr && is_app_uri(uri)) {
+    if (uri != nullptr && is_app_uri(uri, kAppOrigin)) {
       return FALSE;
     }
     webkit_policy_decision_ignore(decision);
@@ -250,7 +246,7 @@ class GtkWebKitShell final : public Shell {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_COMMITTED) {
       // Answers still owed to the previous document must not reach the new one.
-      ++static_cast<GtkWebKitShell*>(data)->document_;
+      static_cast<GtkWebKitShell*>(data)->session_.document_changed();
     }
   }
 
@@ -327,37 +323,36 @@ class GtkWebKitShell final : public Shell {
   }
 
   void receive(JSCValue* value) {
-    if (window_ == nullptr) {
-      return;
-    }
-    const char* uri = webkit_web_view_get_uri(view_);
-    if (uri == nullptr || !is_app_uri(uri) || !jsc_value_is_string(value)) {
+    // WebKitGTK does not say which document sent a message; the view's own address stands in
+    // for it, and the session's secret keeps out every document but the app's main frame.
+    if (window_ == nullptr || !jsc_value_is_string(value)) {
       return;
     }
     OwnedText text(jsc_value_to_string(value));
-    std::optional<PageMessage> message = parse_page_message(text.get(), token_);
-    if (!message) {
+    session_.receive(current_uri(), text.get());
+  }
+
+  // --- What the page session asks of the window ----------------------------------------------
+
+  std::string current_uri() override {
+    const char* uri = window_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+    return uri != nullptr ? uri : "";
+  }
+
+  void run_script(const std::string& script) override {
+    if (window_ == nullptr) {
       return;
     }
-    const std::uint64_t id = message->id;
-    std::visit([&](auto& request) { handle(id, request); }, message->request);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
-  void handle(std::uint64_t id, InvokeRequest& request) {
-    Reply reply = [shell = std::weak_ptr<GtkWebKitShell*>(alive_), document = document_,
-                   id](Answer answer) {
-      post_answer(new PostedAnswer{shell, document, id, std::move(answer)});
-    };
-    try {
-      commands_(request.command, request.args, std::move(reply));
-    } catch (const std::exception& error) {
-      deliver(id, Answer{false, nlohmann::json(error.what()).dump()});
+  void window_op(WindowOp op) override {
+    if (window_ == nullptr) {
+      return;
     }
-  }
-
-  void handle(std::uint64_t id, WindowRequest& request) {
     GtkWindow* window = GTK_WINDOW(window_);
-    switch (request.op) {
+    switch (op) {
       case WindowOp::kMinimize:
         gtk_window_iconify(window);
         break;
@@ -376,25 +371,25 @@ class GtkWebKitShell final : public Shell {
         break;
       case WindowOp::kClose:
         gtk_window_close(window);
-        return;  // the page is going away with the window
+        break;
       case WindowOp::kStartDragging:
         start_dragging();
         break;
     }
-    deliver(id, Answer{true, "null"});
   }
 
-  void handle(std::uint64_t id, OpenUrlRequest& request) {
-    if (!is_openable_url(request.url)) {
-      deliver(id, Answer{false, nlohmann::json("refused address: " + request.url).dump()});
-      return;
-    }
-    platform::open_url(request.url);
-    deliver(id, Answer{true, "null"});
-  }
+  void open_url(const std::string& url) override { platform::open_url(url); }
 
-  void handle(std::uint64_t id, Error& error) {
-    deliver(id, Answer{false, nlohmann::json(error.text).dump()});
+  // Any thread; touches no shell.
+  static void post_to_main_loop(std::function<void()> task) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(task)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   }
 
   // Arms a window move for the press the page saw in its drag region; the move itself starts
@@ -405,38 +400,7 @@ class GtkWebKitShell final : public Shell {
                   gdk_event_get_button(last_press_.get(), &button) && button == GDK_BUTTON_PRIMARY;
   }
 
-  // Any thread: hands the answer to the window thread.
-  static void post_answer(PostedAnswer* posted) {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          auto* answer = static_cast<PostedAnswer*>(data);
-          if (std::shared_ptr<GtkWebKitShell*> shell = answer->shell.lock()) {
-            if (answer->document == (*shell)->document_) {
-              (*shell)->deliver(answer->id, answer->answer);
-            }
-          }
-          return G_SOURCE_REMOVE;
-        },
-        posted, [](gpointer data) { delete static_cast<PostedAnswer*>(data); });
-  }
-
-  void deliver(std::uint64_t id, const Answer& answer) {
-    if (window_ == nullptr) {
-      return;
-    }
-    const char* uri = webkit_web_view_get_uri(view_);
-    if (uri == nullptr || !is_app_uri(uri)) {
-      return;
-    }
-    const std::string script = answer_script(id, answer);
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-  }
-
-  CommandSink commands_;
-  const std::string token_;
-  std::shared_ptr<GtkWebKitShell*> alive_ = std::make_shared<GtkWebKitShell*>(this);
+  PageSession session_;
   Owned<WebKitWebsiteDataManager> data_manager_;
   Owned<WebKitWebContext> context_;
   Owned<WebKitUserContentManager> content_;
@@ -444,7 +408,6 @@ class GtkWebKitShell final : public Shell {
   GtkWidget* window_ = nullptr;    // owned by GTK's list of toplevels until destroyed
   Owned<GdkEvent, gdk_event_free> last_press_;
   bool drag_armed_ = false;
-  std::uint64_t document_ = 0;
 };
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dedada/powershell_runner.h"
@@ -14,8 +17,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-constexpr int kShellFailed = 101;
 
 class ProgramSystem final : public zyne::host::StartupSystem {
  public:
@@ -28,7 +29,14 @@ class ProgramSystem final : public zyne::host::StartupSystem {
     if (!path) {
       return std::nullopt;
     }
-    return path->string();
+    // UTF-8 on every system: the path's own bytes on POSIX, converted from UTF-16 on Windows,
+    // where a path that is not valid UTF-16 cannot be converted and counts as unknown.
+    try {
+      const std::u8string text = path->u8string();
+      return std::string(text.begin(), text.end());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
   }
 
   int run_shell() override {
@@ -48,7 +56,7 @@ class ProgramSystem final : public zyne::host::StartupSystem {
         options);
     if (!shell) {
       std::cerr << "zyne-zazevi: the window cannot start: " << shell.error() << '\n';
-      return kShellFailed;
+      return zyne::host::kShellFailedExitCode;
     }
     const int code = shell.value()->run();
     // Ends the process without joining the bridge's workers: a PowerShell run still going on

@@ -35,8 +35,7 @@ const std::string* string_member(const json& object, const char* key) {
 constexpr std::string_view kBridgeScript = R"JS((() => {
   'use strict';
   if (window.top !== window) return;
-  const channel = window.webkit && window.webkit.messageHandlers &&
-      window.webkit.messageHandlers.@CHANNEL@;
+  const channel = @CHANNEL@;
   if (!channel) return;
   const post = channel.postMessage.bind(channel);
   const stringify = JSON.stringify;
@@ -107,7 +106,9 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
     bridge.openUrl(url.href).catch(() => {});
   });
 
-  // A native caption moves the window on a press and maximises it on a double click.
+  // A native caption moves the window on a press and maximises it on a double click. Where the
+  // view honours the drag region itself (WebView2), presses there never reach the page and this
+  // stays idle.
   const inClass = (path, name) =>
       path.some((node) => node instanceof Element && node.classList.contains(name));
   window.addEventListener('mousedown', (event) => {
@@ -191,9 +192,14 @@ std::string new_bridge_token() {
   return token;
 }
 
-std::string bridge_script(std::string_view token) {
+std::string bridge_script(std::string_view token, BridgeTransport transport) {
   std::string script(kBridgeScript);
-  replace_all(script, "@CHANNEL@", kMessageChannel);
+  const std::string channel =
+      transport == BridgeTransport::kWebView2
+          ? std::string("window.chrome && window.chrome.webview")
+          : "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers." +
+                std::string(kMessageChannel);
+  replace_all(script, "@CHANNEL@", channel);
   replace_all(script, "@TOKEN@", token);
   return script;
 }

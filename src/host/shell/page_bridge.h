@@ -46,9 +46,15 @@ bool is_openable_url(std::string_view url);
 // A fresh secret that only the injected script of this process knows.
 std::string new_bridge_token();
 
+// How the injected script posts its messages to the shell.
+enum class BridgeTransport {
+  kWebKit,    // window.webkit.messageHandlers.<kMessageChannel> (WebKitGTK)
+  kWebView2,  // window.chrome.webview (WebView2)
+};
+
 // The script injected into the app's main frame before the page's scripts: __HOST_BRIDGE__, the
 // external-link handling and the drag region.
-std::string bridge_script(std::string_view token);
+std::string bridge_script(std::string_view token, BridgeTransport transport);
 
 // The script that hands `answer` to the page's pending request `id`.
 std::string answer_script(std::uint64_t id, const Answer& answer);

@@ -6,8 +6,6 @@
 namespace zyne::host {
 namespace {
 
-constexpr std::string_view kRootPrefix = "zyne://app/";
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') {
     return c - '0';
@@ -67,15 +65,16 @@ bool has_bad_segment(std::string_view path) {
 
 }  // namespace
 
-bool is_app_uri(std::string_view uri) {
-  return uri.starts_with(kRootPrefix);
+bool is_app_uri(std::string_view uri, std::string_view origin) {
+  return uri.size() > origin.size() && uri.starts_with(origin) && uri[origin.size()] == '/';
 }
 
-PageLookup lookup_page(std::span<const PageFile> files, std::string_view uri) {
-  if (!is_app_uri(uri)) {
+PageLookup lookup_page(std::span<const PageFile> files, std::string_view uri,
+                       std::string_view origin) {
+  if (!is_app_uri(uri, origin)) {
     return {};
   }
-  std::string_view path = uri.substr(kRootPrefix.size());
+  std::string_view path = uri.substr(origin.size() + 1);
   path = path.substr(0, path.find_first_of("?#"));
   std::optional<std::string> decoded = decode_path(path);
   if (!decoded) {

@@ -21,6 +21,9 @@ struct WindowSettings {
   static constexpr int kMinHeight = 640;
 };
 
+// The process's exit code when the shell or its window cannot start.
+inline constexpr int kShellFailedExitCode = 101;
+
 // Where the shell sends the page's commands: CommandBridge::dispatch, or a stand-in in tests.
 // Called on the window thread; `reply` may be called later on any thread.
 using CommandSink =

@@ -1,0 +1,778 @@
+// The shell for Windows 10 and 11: one Win32 window hosting WebView2.
+//
+// Which page may use the bridge: WebView2 reports the address of the document that sent each
+// message, and the main view only receives messages of its top-level document. The session
+// checks that address against the app's origin, every navigation away from it (in any frame) and
+// every new window is refused, and every message must carry the secret that only the script
+// injected into the app's main frame knows.
+//
+// The page's files are served from memory for requests to the app's https origin; that host is
+// under the reserved .invalid domain, so nothing else can answer for it.
+
+#include <windows.h>
+// After windows.h:
+#include <WebView2.h>
+#include <commctrl.h>
+#include <dwmapi.h>
+#include <knownfolders.h>
+#include <shellscalingapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "host/shell/page_files.h"
+#include "host/shell/page_route.h"
+#include "host/shell/page_session.h"
+#include "host/shell/shell.h"
+#include "host/shell/webview2/com_callback.h"
+#include "host/shell/window_icon.h"
+#include "platform/platform.h"
+#include "platform/unique_handle.h"
+
+namespace zyne::host {
+namespace {
+
+using webview2::ComRef;
+using webview2::make_callback;
+using webview2::query;
+using webview2::share;
+
+// --- Text ---------------------------------------------------------------------------------------
+
+std::wstring wide(std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+// Unpaired surrogates become U+FFFD.
+std::string narrow(std::wstring_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+void free_co_task_text(wchar_t* text) {
+  CoTaskMemFree(text);
+}
+using CoTaskText = UniqueHandle<wchar_t*, &free_co_task_text, nullptr>;
+
+// Reads a text that WebView2 hands out in CoTaskMem memory; empty when the call fails.
+template <typename Getter>
+std::string take_text(Getter getter) {
+  wchar_t* raw = nullptr;
+  if (FAILED(getter(&raw)) || raw == nullptr) {
+    return {};
+  }
+  const CoTaskText owned(raw);
+  return narrow(owned.get());
+}
+
+// --- The loader ----------------------------------------------------------------------------------
+
+void free_module(HMODULE module) {
+  FreeLibrary(module);
+}
+using OwnedModule = UniqueHandle<HMODULE, &free_module, nullptr>;
+
+using CreateEnvironmentFunction =
+    HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+using BrowserVersionFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
+
+// WebView2Loader.dll, shipped beside the program; it finds the installed runtime.
+struct Loader {
+  OwnedModule module;
+  CreateEnvironmentFunction create_environment = nullptr;
+  BrowserVersionFunction browser_version = nullptr;
+};
+
+template <typename Function>
+Function loader_function(HMODULE module, const char* name) {
+  // GetProcAddress answers a generic function pointer; the exported function has this type.
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+std::optional<Loader> open_loader() {
+  // Only the program's own folder and System32: never the current directory.
+  Loader loader;
+  loader.module.reset(
+      LoadLibraryExW(L"WebView2Loader.dll", nullptr,
+                     LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!loader.module) {
+    return std::nullopt;
+  }
+  loader.create_environment = loader_function<CreateEnvironmentFunction>(
+      loader.module.get(), "CreateCoreWebView2EnvironmentWithOptions");
+  loader.browser_version = loader_function<BrowserVersionFunction>(
+      loader.module.get(), "GetAvailableCoreWebView2BrowserVersionString");
+  if (loader.create_environment == nullptr || loader.browser_version == nullptr) {
+    return std::nullopt;
+  }
+  return loader;
+}
+
+bool runtime_installed(const Loader& loader) {
+  wchar_t* version = nullptr;
+  const HRESULT result = loader.browser_version(nullptr, &version);
+  const CoTaskText owned(version);
+  return SUCCEEDED(result) && owned.get() != nullptr && owned.get()[0] != L'\0';
+}
+
+bool is_missing_runtime(HRESULT result) {
+  return result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+}
+
+// --- The no-runtime dialog
+// -------------------------------------------------------------------------
+
+constexpr wchar_t kRuntimeDownloadPage[] =
+    L"https://developer.microsoft.com/microsoft-edge/webview2/";
+
+HRESULT CALLBACK on_dialog_notification(HWND, UINT notification, WPARAM, LPARAM link, LONG_PTR) {
+  if (notification == TDN_HYPERLINK_CLICKED && link != 0) {
+    platform::open_url(narrow(reinterpret_cast<const wchar_t*>(link)));
+  }
+  return S_OK;
+}
+
+// Blocks until the user closes it.
+void show_missing_runtime_dialog() {
+  const std::wstring content =
+      std::wstring(
+          L"Could not find the WebView2 Runtime.\n\n"
+          L"It must be installed on this computer: download it from <a href=\"") +
+      kRuntimeDownloadPage +
+      L"\">Microsoft's WebView2 page</a>.\n\n"
+      L"You may have it installed on another user account, but it is not available for this one.";
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.dwFlags = TDF_ENABLE_HYPERLINKS | TDF_ALLOW_DIALOG_CANCELLATION;
+  config.dwCommonButtons = TDCBF_OK_BUTTON;
+  config.pszWindowTitle = L"Error";
+  config.pszMainIcon = TD_ERROR_ICON;
+  config.pszContent = content.c_str();
+  config.pfCallback = &on_dialog_notification;
+  TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+}
+
+// --- Window geometry ----------------------------------------------------------------------------
+
+constexpr wchar_t kWindowClass[] = L"ZyneZazeviMain";
+constexpr UINT kRunTaskMessage = WM_APP + 1;
+
+int scaled(int logical, UINT dpi) {
+  return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+// Width of the sizing border that stays around the page on the left, right and bottom. Windows
+// 10 and 11 draw it invisibly, so it holds the resize edges and the drop shadow.
+int border(UINT dpi) {
+  return GetSystemMetricsForDpi(SM_CXSIZEFRAME, dpi) +
+         GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi);
+}
+
+// The outer size of a window whose page area is `width` × `height` logical pixels.
+SIZE outer_size(int width, int height, UINT dpi) {
+  return SIZE{scaled(width, dpi) + 2 * border(dpi), scaled(height, dpi) + border(dpi)};
+}
+
+// The window's icon for the title of the taskbar button and Alt+Tab, from the compiled-in picture.
+HICON create_window_icon() {
+  const auto rgba = window_icon_rgba();
+  BITMAPV5HEADER header{};
+  header.bV5Size = sizeof header;
+  header.bV5Width = kIconSize;
+  header.bV5Height = -kIconSize;  // top-down, as the picture is stored
+  header.bV5Planes = 1;
+  header.bV5BitCount = 32;
+  header.bV5Compression = BI_BITFIELDS;
+  header.bV5RedMask = 0x00FF0000;
+  header.bV5GreenMask = 0x0000FF00;
+  header.bV5BlueMask = 0x000000FF;
+  header.bV5AlphaMask = 0xFF000000;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  if (colour == nullptr) {
+    return nullptr;
+  }
+  auto* pixels = static_cast<unsigned char*>(bits);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {  // RGBA to BGRA
+    pixels[i] = rgba[i + 2];
+    pixels[i + 1] = rgba[i + 1];
+    pixels[i + 2] = rgba[i];
+    pixels[i + 3] = rgba[i + 3];
+  }
+  HBITMAP mask = CreateBitmap(kIconSize, kIconSize, 1, 1, nullptr);
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmColor = colour;
+  info.hbmMask = mask;
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(colour);
+  DeleteObject(mask);
+  return icon;
+}
+
+void destroy_icon(HICON icon) {
+  DestroyIcon(icon);
+}
+using OwnedIcon = UniqueHandle<HICON, &destroy_icon, nullptr>;
+
+// Where the webview keeps its profile: the user's local application data, under the application
+// id, never beside the program file.
+std::optional<std::wstring> profile_folder() {
+  wchar_t* raw = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &raw);
+  const CoTaskText owned(raw);
+  if (FAILED(result) || owned.get() == nullptr) {
+    return std::nullopt;
+  }
+  return std::wstring(owned.get()) + L"\\" + wide(WindowSettings::kApplicationId);
+}
+
+// --- The shell -----------------------------------------------------------------------------------
+
+// Threads: everything runs on the main thread, which created the window and the webview (WebView2
+// calls every handler on it), except the poster the page session hands to worker threads: it
+// only posts a message to the window, which runs the task on the main thread.
+class WebView2Shell final : public Shell, private PageWindow {
+ public:
+  WebView2Shell(CommandSink commands, Loader loader)
+      : loader_(std::move(loader)),
+        session_(*this, poster(), std::move(commands), kWebView2Origin) {}
+
+  ~WebView2Shell() override {
+    if (hwnd_ != nullptr) {
+      DestroyWindow(hwnd_);
+    }
+  }
+
+  WebView2Shell(const WebView2Shell&) = delete;
+  WebView2Shell& operator=(const WebView2Shell&) = delete;
+
+  // Creates the hidden window and starts creating the webview; the window shows once the page's
+  // view exists. False when either cannot start; a missing runtime has then been reported.
+  bool start(const std::wstring& profile) {
+    if (!create_window()) {
+      return false;
+    }
+    auto handler = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+        [this](HRESULT result, ICoreWebView2Environment* environment) {
+          return on_environment(result, environment);
+        });
+    const HRESULT result =
+        loader_.create_environment(nullptr, profile.c_str(), nullptr, handler.get());
+    if (FAILED(result)) {
+      if (is_missing_runtime(result)) {
+        show_missing_runtime_dialog();
+      }
+      return false;
+    }
+    return true;
+  }
+
+  int run() override {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    return exit_code_;
+  }
+
+ private:
+  // --- Window --------------------------------------------------------------------------------
+
+  bool create_window() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = &window_procedure;
+    window_class.hInstance = instance;
+    // The application icon resource (id 1) for the class; the window's own icon is set below.
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&window_class) == 0) {
+      return false;
+    }
+    // Centred on the primary screen's work area at that screen's scale.
+    const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    UINT dpi_x = USER_DEFAULT_SCREEN_DPI;
+    UINT dpi_y = USER_DEFAULT_SCREEN_DPI;
+    GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    const SIZE size = outer_size(WindowSettings::kWidth, WindowSettings::kHeight, dpi_x);
+    const RECT& work = info.rcWork;
+    const int x = work.left + (work.right - work.left - size.cx) / 2;
+    const int y = work.top + (work.bottom - work.top - size.cy + border(dpi_x)) / 2;
+    // A full overlapped window keeps the system's shadow, outline, snapping, maximise to the work
+    // area and the resize edges; WM_NCCALCSIZE takes away the caption it would draw.
+    hwnd_ =
+        CreateWindowExW(0, kWindowClass, wide(WindowSettings::kTitle).c_str(), WS_OVERLAPPEDWINDOW,
+                        x, y, size.cx, size.cy, nullptr, nullptr, instance, this);
+    if (hwnd_ == nullptr) {
+      return false;
+    }
+    post_target_->store(hwnd_);
+    icon_.reset(create_window_icon());
+    if (icon_) {
+      SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
+      SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
+    }
+    // One pixel of DWM frame at the top brings back the thin outline that the caption carried.
+    const MARGINS margins{0, 0, 1, 0};
+    DwmExtendFrameIntoClientArea(hwnd_, &margins);
+    // Applies the new client area before the window is first shown.
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+  }
+
+  static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<WebView2Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) {
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    return self->handle_message(hwnd, message, wparam, lparam);
+  }
+
+  LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+      case WM_NCCALCSIZE:
+        if (wparam == TRUE) {
+          return calculate_client_area(hwnd, lparam);
+        }
+        break;
+      case WM_GETMINMAXINFO: {
+        const UINT dpi = GetDpiForWindow(hwnd);
+        const SIZE minimum = outer_size(WindowSettings::kMinWidth, WindowSettings::kMinHeight,
+                                        dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+        return 0;
+      }
+      case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+      }
+      case WM_SIZE:
+        fit_view();
+        if (controller_) {
+          controller_.get()->put_IsVisible(wparam != SIZE_MINIMIZED);
+        }
+        return 0;
+      case WM_MOVE:
+      case WM_MOVING:
+        if (controller_) {
+          controller_.get()->NotifyParentWindowPositionChanged();
+        }
+        break;
+      case WM_SETFOCUS:
+        if (controller_) {
+          controller_.get()->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        }
+        return 0;
+      case kRunTaskMessage: {
+        std::unique_ptr<std::function<void()>> task(
+            reinterpret_cast<std::function<void()>*>(lparam));
+        (*task)();
+        return 0;
+      }
+      case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+      case WM_DESTROY:
+        if (controller_) {
+          controller_.get()->Close();
+        }
+        hwnd_ = nullptr;
+        post_target_->store(nullptr);
+        PostQuitMessage(exit_code_);
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+
+  // No caption: the page fills the window up to its top edge. The left, right and bottom sizing
+  // borders stay. Maximised, the system places the window's borders just outside the work area,
+  // so the page then fills exactly the work area and leaves the taskbar free.
+  static LRESULT calculate_client_area(HWND hwnd, LPARAM lparam) {
+    auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
+    const LONG top = params->rgrc[0].top;
+    const LRESULT result = DefWindowProcW(hwnd, WM_NCCALCSIZE, TRUE, lparam);
+    if (IsZoomed(hwnd)) {
+      MONITORINFO info{};
+      info.cbSize = sizeof info;
+      if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info)) {
+        params->rgrc[0] = info.rcWork;
+      }
+      return result;
+    }
+    params->rgrc[0].top = top;
+    return result;
+  }
+
+  void fit_view() {
+    if (!controller_ || hwnd_ == nullptr) {
+      return;
+    }
+    RECT bounds{};
+    GetClientRect(hwnd_, &bounds);
+    controller_.get()->put_Bounds(bounds);
+  }
+
+  void fail() {
+    exit_code_ = kShellFailedExitCode;
+    if (hwnd_ != nullptr) {
+      DestroyWindow(hwnd_);
+    } else {
+      PostQuitMessage(exit_code_);
+    }
+  }
+
+  // --- Webview -------------------------------------------------------------------------------
+
+  HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment) {
+    if (FAILED(result) || environment == nullptr) {
+      if (is_missing_runtime(result)) {
+        show_missing_runtime_dialog();
+      }
+      fail();
+      return S_OK;
+    }
+    environment_ = share(environment);
+    auto handler = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+        [this](HRESULT created, ICoreWebView2Controller* controller) {
+          return on_controller(created, controller);
+        });
+    if (hwnd_ == nullptr ||
+        FAILED(environment->CreateCoreWebView2Controller(hwnd_, handler.get()))) {
+      fail();
+    }
+    return S_OK;
+  }
+
+  HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+    if (FAILED(result) || controller == nullptr || hwnd_ == nullptr) {
+      fail();
+      return S_OK;
+    }
+    controller_ = share(controller);
+    ICoreWebView2* view = nullptr;
+    if (FAILED(controller->get_CoreWebView2(&view)) || view == nullptr) {
+      fail();
+      return S_OK;
+    }
+    view_.reset(view);
+    if (!configure_view() || !watch_view()) {
+      fail();
+      return S_OK;
+    }
+    // The bridge must be in place before the entry page's first script: navigate once it is.
+    const std::wstring script = wide(session_.bridge_script(BridgeTransport::kWebView2));
+    auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+        IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+        [this](HRESULT done, LPCWSTR) {
+          if (FAILED(done) || !view_ ||
+              FAILED(view_.get()->Navigate(wide(kWebView2EntryUri).c_str()))) {
+            fail();
+          }
+          return S_OK;
+        });
+    if (FAILED(view_.get()->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.get()))) {
+      fail();
+      return S_OK;
+    }
+    show();
+    return S_OK;
+  }
+
+  bool configure_view() {
+    ICoreWebView2Settings* raw = nullptr;
+    if (FAILED(view_.get()->get_Settings(&raw)) || raw == nullptr) {
+      return false;
+    }
+    const ComRef<ICoreWebView2Settings> settings(raw);
+    settings.get()->put_IsScriptEnabled(TRUE);
+    settings.get()->put_IsWebMessageEnabled(TRUE);
+    settings.get()->put_AreHostObjectsAllowed(FALSE);
+    settings.get()->put_IsStatusBarEnabled(FALSE);
+    // Neither Ctrl + plus / minus nor Ctrl + wheel zooms the page.
+    settings.get()->put_IsZoomControlEnabled(FALSE);
+#ifdef NDEBUG
+    settings.get()->put_AreDevToolsEnabled(FALSE);
+#endif
+    // The page's title bar (app-region: drag) becomes the window's caption: drag, the system
+    // menu, double click to maximise. Older runtimes lack it; the injected script then moves the
+    // window through startDragging instead.
+    if (auto regions = query<ICoreWebView2Settings9>(settings.get(), IID_ICoreWebView2Settings9)) {
+      regions.get()->put_IsNonClientRegionSupportEnabled(TRUE);
+    }
+    // Files dropped on the window never reach the page.
+    if (auto drops =
+            query<ICoreWebView2Controller4>(controller_.get(), IID_ICoreWebView2Controller4)) {
+      drops.get()->put_AllowExternalDrop(FALSE);
+    }
+    const std::wstring files = std::wstring(wide(kWebView2Origin)) + L"/*";
+    return SUCCEEDED(view_.get()->AddWebResourceRequestedFilter(
+        files.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL));
+  }
+
+  bool watch_view() {
+    EventRegistrationToken token{};
+    ICoreWebView2* view = view_.get();
+    auto navigation = [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+      const std::string uri = take_text([&](LPWSTR* out) { return args->get_Uri(out); });
+      if (!is_app_uri(uri, kWebView2Origin)) {
+        args->put_Cancel(TRUE);
+      }
+      return S_OK;
+    };
+    auto new_window = [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+      // Handled without a window of our own: nothing opens.
+      args->put_Handled(TRUE);
+      return S_OK;
+    };
+    auto content = [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+      session_.document_changed();
+      return S_OK;
+    };
+    auto message = [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+      const std::string source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
+      wchar_t* raw = nullptr;
+      if (FAILED(args->TryGetWebMessageAsString(&raw)) || raw == nullptr) {
+        return S_OK;  // not a string: not from our script
+      }
+      const CoTaskText text(raw);
+      session_.receive(source, narrow(text.get()));
+      return S_OK;
+    };
+    auto resource = [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+      serve(args);
+      return S_OK;
+    };
+    return SUCCEEDED(view->add_NavigationStarting(
+               make_callback<ICoreWebView2NavigationStartingEventHandler>(
+                   IID_ICoreWebView2NavigationStartingEventHandler, navigation)
+                   .get(),
+               &token)) &&
+           SUCCEEDED(view->add_FrameNavigationStarting(
+               make_callback<ICoreWebView2NavigationStartingEventHandler>(
+                   IID_ICoreWebView2NavigationStartingEventHandler, navigation)
+                   .get(),
+               &token)) &&
+           SUCCEEDED(view->add_NewWindowRequested(
+               make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
+                   IID_ICoreWebView2NewWindowRequestedEventHandler, new_window)
+                   .get(),
+               &token)) &&
+           SUCCEEDED(
+               view->add_ContentLoading(make_callback<ICoreWebView2ContentLoadingEventHandler>(
+                                            IID_ICoreWebView2ContentLoadingEventHandler, content)
+                                            .get(),
+                                        &token)) &&
+           SUCCEEDED(view->add_WebMessageReceived(
+               make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
+                   IID_ICoreWebView2WebMessageReceivedEventHandler, message)
+                   .get(),
+               &token)) &&
+           SUCCEEDED(view->add_WebResourceRequested(
+               make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
+                   IID_ICoreWebView2WebResourceRequestedEventHandler, resource)
+                   .get(),
+               &token));
+  }
+
+  // Answers a request for the app's origin from the embedded page files.
+  void serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    ICoreWebView2WebResourceRequest* raw_request = nullptr;
+    if (FAILED(args->get_Request(&raw_request)) || raw_request == nullptr) {
+      return;
+    }
+    const ComRef<ICoreWebView2WebResourceRequest> request(raw_request);
+    const std::string uri = take_text([&](LPWSTR* out) { return request.get()->get_Uri(out); });
+    const PageLookup lookup = lookup_page(embedded_page_files(), uri, kWebView2Origin);
+    static constexpr std::string_view kNotFound = "not found";
+    static constexpr std::string_view kForbidden = "forbidden";
+    std::string_view body = kNotFound;
+    std::string_view mime = "text/plain";
+    int status = 404;
+    const wchar_t* reason = L"Not Found";
+    if (lookup.status == PageStatus::kFound) {
+      body = std::string_view(reinterpret_cast<const char*>(lookup.file->bytes.data()),
+                              lookup.file->bytes.size());
+      mime = lookup.file->mime;
+      status = 200;
+      reason = L"OK";
+    } else if (lookup.status == PageStatus::kForbidden) {
+      body = kForbidden;
+      status = 403;
+      reason = L"Forbidden";
+    }
+    IStream* raw_stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
+                                            static_cast<UINT>(body.size()));
+    const ComRef<IStream> stream(raw_stream);
+    const std::wstring headers = L"Content-Type: " + wide(mime);
+    ICoreWebView2WebResourceResponse* raw_response = nullptr;
+    if (FAILED(environment_.get()->CreateWebResourceResponse(stream.get(), status, reason,
+                                                             headers.c_str(), &raw_response))) {
+      return;
+    }
+    const ComRef<ICoreWebView2WebResourceResponse> response(raw_response);
+    args->put_Response(response.get());
+  }
+
+  void show() {
+    fit_view();
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd_);
+    controller_.get()->put_IsVisible(TRUE);
+    controller_.get()->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  }
+
+  // --- What the page session asks of the window ----------------------------------------------
+
+  std::string current_uri() override {
+    if (!view_) {
+      return {};
+    }
+    return take_text([&](LPWSTR* out) { return view_.get()->get_Source(out); });
+  }
+
+  void run_script(const std::string& script) override {
+    if (view_) {
+      view_.get()->ExecuteScript(wide(script).c_str(), nullptr);
+    }
+  }
+
+  void window_op(WindowOp op) override {
+    if (hwnd_ == nullptr) {
+      return;
+    }
+    switch (op) {
+      case WindowOp::kMinimize:
+        ShowWindow(hwnd_, SW_MINIMIZE);
+        break;
+      case WindowOp::kMaximize:
+        ShowWindow(hwnd_, SW_MAXIMIZE);
+        break;
+      case WindowOp::kUnmaximize:
+        ShowWindow(hwnd_, SW_RESTORE);
+        break;
+      case WindowOp::kToggleMaximize:
+        ShowWindow(hwnd_, IsZoomed(hwnd_) ? SW_RESTORE : SW_MAXIMIZE);
+        break;
+      case WindowOp::kClose:
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+        break;
+      case WindowOp::kStartDragging:
+        start_dragging();
+        break;
+    }
+  }
+
+  // The page saw a press in its drag region: hand the press to the window as one on its caption,
+  // which starts the system's move loop (posted, so the page's message returns first).
+  void start_dragging() {
+    if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) {
+      return;
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ReleaseCapture();
+    PostMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
+  }
+
+  void open_url(const std::string& url) override {
+    platform::open_url(url);
+  }
+
+  // Posts to the window by handle, shared with the poster so that it stays safe after the shell
+  // is gone: with no window left the task is dropped.
+  WindowThreadPoster poster() const {
+    return [target = post_target_](std::function<void()> task) {
+      const HWND window = target->load();
+      auto boxed = std::make_unique<std::function<void()>>(std::move(task));
+      if (window != nullptr &&
+          PostMessageW(window, kRunTaskMessage, 0, reinterpret_cast<LPARAM>(boxed.get())) != 0) {
+        static_cast<void>(boxed.release());
+      }
+    };
+  }
+
+  Loader loader_;
+  HWND hwnd_ = nullptr;
+  // The window that tasks of worker threads are posted to; null once it is destroyed.
+  std::shared_ptr<std::atomic<HWND>> post_target_ = std::make_shared<std::atomic<HWND>>(nullptr);
+  OwnedIcon icon_;
+  ComRef<ICoreWebView2Environment> environment_;
+  ComRef<ICoreWebView2Controller> controller_;
+  ComRef<ICoreWebView2> view_;
+  PageSession session_;
+  int exit_code_ = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Shell>> open_shell(CommandSink commands, const ShellOptions&) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    return Error{"COM cannot start"};
+  }
+  std::optional<Loader> loader = open_loader();
+  if (!loader) {
+    return Error{"WebView2Loader.dll is missing or damaged"};
+  }
+  if (!runtime_installed(*loader)) {
+    show_missing_runtime_dialog();
+    return Error{"the WebView2 runtime is not installed"};
+  }
+  const std::optional<std::wstring> profile = profile_folder();
+  if (!profile) {
+    return Error{"the local application-data folder is unknown"};
+  }
+  auto shell = std::make_unique<WebView2Shell>(std::move(commands), std::move(*loader));
+  if (!shell->start(*profile)) {
+    return Error{"the window or the webview cannot be created"};
+  }
+  return std::unique_ptr<Shell>(std::move(shell));
+}
+
+}  // namespace zyne::host
