@@ -1,43 +1,20 @@
 import type { Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
   commands,
   hostCalls,
-  openPage,
+  pageSuite,
   releaseHost,
   screenshot,
-  startSession,
   toasts,
   waitForToast,
   type FakeHostConfig,
-  type OpenedPage,
-  type Session,
 } from './harness';
 
 // What Windows holds beside the program's record: drift markers on category pages, the
 // dashboard's changed-back card, and each tweak's scripts.
 
-let session: Session;
-let opened: OpenedPage | undefined;
-
-beforeAll(async () => {
-  session = await startSession();
-});
-// Whatever a test did, the page must not have thrown or logged an error on the way.
-afterEach(() => {
-  expect(opened?.errors ?? []).toEqual([]);
-});
-afterAll(async () => {
-  await opened?.close();
-  await session.close();
-});
-
-// With null for the host the page opens outside the host, in preview mode.
-async function open(route: string, host: FakeHostConfig | null = {}): Promise<Page> {
-  await opened?.close();
-  opened = await openPage(session, route, host ?? undefined);
-  return opened.page;
-}
+const open = pageSuite();
 
 const card = (page: Page, name: string): Locator =>
   page.locator('main .card').filter({ has: page.getByRole('heading', { name, exact: true }) });
@@ -111,6 +88,15 @@ describe('drift on a category page', () => {
     await page.locator('h1', { hasText: 'Network' }).waitFor();
     await expect.poll(async () => (await commands(page, 'detect_tweaks')).length).toBe(2);
     expect((await commands(page, 'detect_tweaks')).map((c) => (c.args.ids as string[]).length)).toEqual([5, 7]);
+  });
+
+  it('draws no marker from a reading it does not understand', async () => {
+    const odd = { telemetry_off: 'Not_applied', web_search_off: 1, advertising_id_off: null, feedback_off: ['applied'] };
+    const page = await open('/c/privacy', { applied: ['telemetry_off'], answers: { detect_tweaks: odd } });
+    await expect.poll(async () => (await commands(page, 'detect_tweaks')).length).toBe(1);
+    await page.waitForTimeout(300);
+    expect(await markers(page).count()).toBe(0);
+    expect(await switchOf(page, 'Disable telemetry').getAttribute('aria-pressed')).toBe('true');
   });
 });
 

@@ -2,6 +2,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, expect } from 'vitest';
 import { dedada } from '../src/catalogue/dedada';
 import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.mjs';
 import { serveFolder, type StaticServer } from './staticServer.mjs';
@@ -81,6 +82,29 @@ export async function openPage(session: Session, route: string, host?: FakeHostC
   await page.goto(`${session.server.url}/#${route}`);
   await page.locator('main').waitFor();
   return { page, errors, close: () => context.close() };
+}
+
+// One browser for a test file, one page open at a time, and after every test the check that the
+// page neither threw nor logged an error on the way. The opener takes null for the host to open
+// the page outside it, in preview mode.
+export function pageSuite(): (route: string, host?: FakeHostConfig | null) => Promise<Page> {
+  let session: Session;
+  let opened: OpenedPage | undefined;
+  beforeAll(async () => {
+    session = await startSession();
+  });
+  afterEach(() => {
+    expect(opened?.errors ?? []).toEqual([]);
+  });
+  afterAll(async () => {
+    await opened?.close();
+    await session.close();
+  });
+  return async (route, host = {}) => {
+    await opened?.close();
+    opened = await openPage(session, route, host ?? undefined);
+    return opened.page;
+  };
 }
 
 export function hostCalls(page: Page): Promise<HostCall[]> {

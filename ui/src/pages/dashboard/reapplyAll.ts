@@ -1,5 +1,5 @@
-import { errorText } from '../../lib/errorText';
 import type { BulkDeps } from './optimizeNow';
+import { restorePointFirst } from './restorePointFirst';
 
 export const REAPPLY_PAUSE_MS = 70;
 
@@ -17,13 +17,7 @@ export function changedBackText(count: number): string {
 export async function reapplyAll(deps: ReapplyDeps, ids: readonly string[]): Promise<void> {
   const { api, setStatus, notify, sleep, detect } = deps;
   if (ids.length === 0) return;
-  notify('Creating restore point…', 'ok');
-  try {
-    await api.createRestorePoint();
-  } catch (error) {
-    notify(`Failed: ${errorText(error)}`, 'error');
-    return;
-  }
+  if (!(await restorePointFirst(deps))) return;
   let done = 0;
   for (const id of ids) {
     try {
