@@ -36,7 +36,7 @@ const PRIVACY_IDS = [
 ];
 
 describe('drift on a category page', () => {
-  it('marks where Windows and the record differ, and re-applies one tweak with a click', async () => {
+  it('marks where Windows and the record differ, and re-applies one tweak from its marker', async () => {
     const page = await open('/c/privacy', {
       applied: ['telemetry_off', 'advertising_id_off', 'feedback_off'],
       detected: { telemetry_off: 'not_applied', web_search_off: 'applied', location_off: 'unknown', feedback_off: 'unknown' },
@@ -52,9 +52,14 @@ describe('drift on a category page', () => {
     expect(await commands(page, 'apply_tweak')).toEqual([]);
     await screenshot(page, 'drift-category');
 
-    await telemetry.getByRole('button', { name: 'Re-apply' }).click();
+    // From the keyboard; once the button is gone, focus stays on the card, at its switch.
+    await telemetry.getByRole('button', { name: 'Re-apply' }).focus();
+    await page.keyboard.press('Enter');
     await waitForToast(page, 'Disable telemetry re-applied');
     await expect.poll(() => telemetry.getByText('Changed back by Windows').count()).toBe(0);
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label')))
+      .toBe('Disable telemetry');
     expect((await cmdLog(page)).filter((c) => !c.startsWith('tweak_status'))).toEqual([
       `detect_tweaks ${JSON.stringify(PRIVACY_IDS)}`,
       'apply_tweak telemetry_off',

@@ -30,7 +30,9 @@
   };
   const detect = (args) => {
     const asked = args.ids === undefined ? tweakIds : args.ids;
-    if (!Array.isArray(asked) || asked.some((id) => typeof id !== 'string')) throw 'invalid args `ids` for command `detect_tweaks`: expected a sequence of strings';
+    if (!Array.isArray(asked) || asked.some((id) => typeof id !== 'string')) {
+      throw 'invalid args `ids` for command `detect_tweaks`: expected a sequence of strings';
+    }
     asked.forEach(known);
     return Object.fromEntries(asked.map((id) => [id, system.get(id) || 'not_applied']));
   };

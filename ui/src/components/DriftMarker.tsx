@@ -8,6 +8,16 @@ import { Spinner } from './Spinner';
 import { tweakTitleId } from './tweakIds';
 
 // Shown beside a tweak's badges only where Windows and the program's record disagree.
+// The Re-apply button goes once the setting holds again; a keyboard user who pressed it is left
+// on the card's switch rather than at the top of the document.
+function reapplyKeepingFocus(tweak: TweakRecord, button: HTMLButtonElement): void {
+  const card = button.closest('.card');
+  void reapplyAndCheck(tweak).then(() => {
+    if (button.isConnected || document.activeElement !== document.body) return;
+    card?.querySelector<HTMLElement>('button[aria-pressed]')?.focus();
+  });
+}
+
 export function DriftMarker({ tweak }: { tweak: TweakRecord }) {
   const recorded = useAppStore((s) => s.appliedDedada[tweak.id]);
   const busy = useAppStore((s) => s.busy[tweak.id] === true);
@@ -22,7 +32,7 @@ export function DriftMarker({ tweak }: { tweak: TweakRecord }) {
         type="button"
         aria-describedby={tweakTitleId(tweak.id)}
         disabled={busy}
-        onClick={() => void reapplyAndCheck(tweak)}
+        onClick={(e) => reapplyKeepingFocus(tweak, e.currentTarget)}
         className="titlebar-no-drag inline-flex items-center gap-1 rounded-md px-1.5 py-0.5 text-[11px] font-semibold text-zyne-300 outline-none hover:bg-white/5 hover:text-white focus-visible:ring-2 focus-visible:ring-zyne-400 disabled:opacity-50"
       >
         {busy ? <Spinner size={11} /> : <RotateCcw size={11} aria-hidden="true" />}
