@@ -2,6 +2,8 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, expect } from 'vitest';
+import { dedada } from '../src/catalogue/dedada';
 import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.mjs';
 import { serveFolder, type StaticServer } from './staticServer.mjs';
 
@@ -24,7 +26,14 @@ export interface FakeHostConfig {
   fail?: FailRule[];
   // Ids the host already records as applied.
   applied?: string[];
+  // What Windows holds where it differs from the record, as `detect_tweaks` reads it.
+  detected?: Record<string, 'applied' | 'not_applied' | 'unknown'>;
+  // Commands whose answers wait for releaseHost(page).
+  hold?: string[];
 }
+
+// The fake host knows the same tweaks as the real one, so it can refuse any other id.
+const TWEAK_IDS = dedada.filter((t) => !t.action).map((t) => t.id);
 
 export interface HostCall {
   cmd: string;
@@ -67,11 +76,35 @@ export async function openPage(session: Session, route: string, host?: FakeHostC
   });
   await page.addInitScript({ content: TOAST_RECORDER });
   if (host) {
-    await page.addInitScript({ content: `window.__FAKE_HOST__ = ${JSON.stringify(host)};\n${FAKE_HOST}` });
+    const config = { ...host, tweakIds: TWEAK_IDS };
+    await page.addInitScript({ content: `window.__FAKE_HOST__ = ${JSON.stringify(config)};\n${FAKE_HOST}` });
   }
   await page.goto(`${session.server.url}/#${route}`);
   await page.locator('main').waitFor();
   return { page, errors, close: () => context.close() };
+}
+
+// One browser for a test file, one page open at a time, and after every test the check that the
+// page neither threw nor logged an error on the way. The opener takes null for the host to open
+// the page outside it, in preview mode.
+export function pageSuite(): (route: string, host?: FakeHostConfig | null) => Promise<Page> {
+  let session: Session;
+  let opened: OpenedPage | undefined;
+  beforeAll(async () => {
+    session = await startSession();
+  });
+  afterEach(() => {
+    expect(opened?.errors ?? []).toEqual([]);
+  });
+  afterAll(async () => {
+    await opened?.close();
+    await session.close();
+  });
+  return async (route, host = {}) => {
+    await opened?.close();
+    opened = await openPage(session, route, host ?? undefined);
+    return opened.page;
+  };
 }
 
 export function hostCalls(page: Page): Promise<HostCall[]> {
@@ -80,6 +113,10 @@ export function hostCalls(page: Page): Promise<HostCall[]> {
 
 export async function commands(page: Page, cmd: string): Promise<HostCall[]> {
   return (await hostCalls(page)).filter((c) => c.cmd === cmd);
+}
+
+export async function releaseHost(page: Page): Promise<void> {
+  await page.evaluate(() => (window as unknown as { __releaseHost(): void }).__releaseHost());
 }
 
 export function toasts(page: Page): Promise<string[]> {

@@ -5,6 +5,7 @@ import { dedadaInCategory, findCategory } from '../../catalogue';
 import { PageFrame } from '../../components/PageFrame';
 import { TweakCard } from '../../components/TweakCard';
 import { appStore } from '../../store/appStore';
+import { detectCategory } from '../../store/detection';
 import { CleanAllButton } from './CleanAllButton';
 import { CleanupBanner } from './CleanupBanner';
 
@@ -18,6 +19,8 @@ export function CategoryPage() {
     const { loadStatus } = appStore.getState();
     for (const t of dedadaInCategory(id)) if (!t.action) void loadStatus(t.id);
   }, [id]);
+  // Beside the record, a reading of what Windows holds now; the switches never wait for it.
+  useEffect(() => detectCategory(id), [id]);
 
   if (!category) return <Navigate to="/" replace />;
   const isCleanup = category.id === 'cleanup';

@@ -1,5 +1,5 @@
 import type { BulkDeps } from '../dashboard/optimizeNow';
-import { errorText } from '../../lib/errorText';
+import { restorePointFirst } from '../dashboard/restorePointFirst';
 
 export const APPLY_ALL_PAUSE_MS = 70;
 
@@ -16,14 +16,7 @@ export async function applyAll(deps: ApplyAllDeps, ids: readonly string[]): Prom
     notify('All available recommendations are already applied 🎉', 'ok');
     return;
   }
-  notify('Creating restore point…', 'ok');
-  try {
-    await api.createRestorePoint();
-  } catch (error) {
-    // Without a restore point nothing is changed, and the user is told why.
-    notify(`Failed: ${errorText(error)}`, 'error');
-    return;
-  }
+  if (!(await restorePointFirst(deps))) return;
   for (const id of pending) {
     try {
       await api.applyTweak(id);
