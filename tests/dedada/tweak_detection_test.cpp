@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ struct OutputCase {
   TweakState game_mode;
   TweakState fse_off;
 };
+
+void PrintTo(const OutputCase& output, std::ostream* os) {
+  *os << output.name;
+}
 
 class DetectionOutput : public testing::TestWithParam<OutputCase> {};
 

@@ -137,7 +137,17 @@ TEST_F(HeadlessBinaryTest, DetectsTweaksAndShowsTheirScripts) {
   EXPECT_EQ(run.exit_code, 0);
   std::map<int, std::string> by_id = answers_by_id(run);
   ASSERT_EQ(by_id.size(), 8u);
-  EXPECT_EQ(by_id[1], R"(ok {"nagle_off":"unknown","game_mode":"unknown"})");
+  // Keys keep the order asked (or the table's): read from the raw lines, which a JSON value would
+  // sort.
+  const auto raw = [&](int id) {
+    for (const std::string& line : run.lines) {
+      if (line.starts_with("{\"id\":" + std::to_string(id) + ",")) {
+        return line;
+      }
+    }
+    return std::string();
+  };
+  EXPECT_EQ(raw(1), R"({"id":1,"ok":{"nagle_off":"unknown","game_mode":"unknown"}})");
   EXPECT_EQ(by_id[2], R"(err "unknown tweak: clean_temp")");
   EXPECT_EQ(by_id[3],
             "err \"invalid args `ids` for command `detect_tweaks`: invalid type: string "
@@ -147,11 +157,12 @@ TEST_F(HeadlessBinaryTest, DetectsTweaksAndShowsTheirScripts) {
             "expected a string\"");
   const json all = json::parse(by_id[5].substr(3));
   EXPECT_EQ(all.size(), 57u);
-  EXPECT_EQ(all.begin().key(), "power_ultimate");
+  EXPECT_TRUE(raw(5).starts_with(R"({"id":5,"ok":{"power_ultimate":"unknown","cpu_unpark":)"))
+      << raw(5);
   const json scripts = json::parse(by_id[6].substr(3));
   ASSERT_EQ(scripts.size(), 3u);
-  EXPECT_EQ(scripts.begin().key(), "apply");
-  EXPECT_EQ(std::next(scripts.begin()).key(), "revert");
+  EXPECT_TRUE(raw(6).starts_with(R"({"id":6,"ok":{"apply":)"));
+  EXPECT_LT(raw(6).find(R"(","revert":")"), raw(6).find(R"(","check":")"));
   EXPECT_EQ(
       scripts["revert"],
       R"(Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\Psched' -Name 'NonBestEffortLimit' -ErrorAction SilentlyContinue)");

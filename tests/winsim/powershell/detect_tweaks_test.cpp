@@ -38,9 +38,12 @@ std::map<std::string, std::string> files_under(const fs::path& root) {
 
 std::map<std::string, TweakState> detect_all() {
   auto detected = zyne::dedada::detect_tweaks(std::nullopt);
-  EXPECT_TRUE(detected.ok());
   std::map<std::string, TweakState> states;
-  for (const auto& tweak : detected.ok() ? detected.value() : decltype(detected.value()){}) {
+  if (!detected.ok()) {
+    ADD_FAILURE() << detected.error();
+    return states;
+  }
+  for (const auto& tweak : detected.value()) {
     states[tweak.id] = tweak.state;
   }
   EXPECT_EQ(states.size(), zyne::dedada::tweak_table().size());
