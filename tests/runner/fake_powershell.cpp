@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "runner/hex_text.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -50,24 +52,6 @@ void write_all(int fd, const std::string& bytes) {
   }
 }
 
-std::string from_hex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
-
-std::string to_hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex;
-}
-
 void sleep_ms(long ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -90,19 +74,19 @@ int run(const std::vector<std::string>& argv) {
     if (word == "out" || word == "err") {
       std::string hex;
       words >> hex;
-      write_all(word == "out" ? 1 : 2, from_hex(hex));
+      write_all(word == "out" ? 1 : 2, zyne::testing::unhex(hex));
     } else if (word == "outn" || word == "errn") {
       long count = 0;
       std::string hex;
       words >> count >> hex;
       std::string chunk;
       for (long i = 0; i < count; ++i)
-        chunk += from_hex(hex);
+        chunk += zyne::testing::unhex(hex);
       write_all(word == "outn" ? 1 : 2, chunk);
     } else if (word == "args") {
       std::string listing;
       for (int i = 1; i < argc; ++i)
-        listing += to_hex(argv[i]) + "\n";
+        listing += zyne::testing::hex(argv[i]) + "\n";
       write_all(1, listing);
     } else if (word == "sleep") {
       long ms = 0;
