@@ -24,7 +24,8 @@ powershell_exe=$system_folder/WindowsPowerShell/v1.0/powershell.exe
 # from a test, they would hold ctest's pipe for seconds. So when no server runs for the prefix, the
 # server and a first program start here with their output sent nowhere, before the test's program;
 # the server then stays a minute after its last program, for the next test.
-# They must not keep the lock below either.
+# They must not inherit the prefix's lock either (descriptor 9 below): a server that outlives this
+# script would hold it, and the next program for the same prefix would wait for it forever.
 quietly() { "$@" >/dev/null 2>&1 </dev/null 9>&-; }
 
 mkdir -p "$(dirname "$prefix")"

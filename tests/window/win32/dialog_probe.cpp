@@ -9,19 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/win32/wide_text.h"
+
 namespace {
 
-std::string utf8(const std::wstring& text) {
-  if (text.empty()) {
-    return {};
-  }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
+using zyne::platform::win32::to_utf8;
 
 std::wstring window_text(HWND window) {
   const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
@@ -35,7 +27,7 @@ std::wstring window_text(HWND window) {
 BOOL CALLBACK print_control(HWND control, LPARAM ok_button) {
   wchar_t name[64] = {};
   GetClassNameW(control, name, 64);
-  std::printf("%s: %s\n", utf8(name).c_str(), utf8(window_text(control)).c_str());
+  std::printf("%s: %s\n", to_utf8(name).c_str(), to_utf8(window_text(control)).c_str());
   if (GetDlgCtrlID(control) == IDOK) {
     *reinterpret_cast<HWND*>(ok_button) = control;
   }

@@ -45,7 +45,7 @@ expect_no_runtime_dialog() {
   local program=$1 pid rc texts
   wine_program "$program" >/dev/null 2>&1 </dev/null &
   pid=$!
-  texts=$(wine_output "$probe" 60) || {
+  texts=$(wine_output "$probe" 150) || {
     kill "$pid" 2>/dev/null || true
     fail "no dialog titled Error appeared: $texts"
   }

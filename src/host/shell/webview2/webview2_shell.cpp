@@ -36,6 +36,7 @@
 #include "host/shell/window_icon.h"
 #include "platform/platform.h"
 #include "platform/unique_handle.h"
+#include "platform/win32/wide_text.h"
 
 namespace zyne::host {
 namespace {
@@ -47,29 +48,8 @@ using webview2::share;
 
 // --- Text ---------------------------------------------------------------------------------------
 
-std::wstring wide(std::string_view text) {
-  if (text.empty()) {
-    return {};
-  }
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-// Unpaired surrogates become U+FFFD.
-std::string narrow(std::wstring_view text) {
-  if (text.empty()) {
-    return {};
-  }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
+using platform::win32::to_utf8;
+using platform::win32::to_wide;
 
 void free_co_task_text(wchar_t* text) {
   CoTaskMemFree(text);
@@ -84,7 +64,7 @@ std::string take_text(Getter getter) {
     return {};
   }
   const CoTaskText owned(raw);
-  return narrow(owned.get());
+  return to_utf8(owned.get());
 }
 
 // --- The loader ----------------------------------------------------------------------------------
@@ -150,7 +130,7 @@ constexpr wchar_t kRuntimeDownloadPage[] =
 
 HRESULT CALLBACK on_dialog_notification(HWND, UINT notification, WPARAM, LPARAM link, LONG_PTR) {
   if (notification == TDN_HYPERLINK_CLICKED && link != 0) {
-    platform::open_url(narrow(reinterpret_cast<const wchar_t*>(link)));
+    platform::open_url(to_utf8(reinterpret_cast<const wchar_t*>(link)));
   }
   return S_OK;
 }
@@ -250,7 +230,7 @@ std::optional<std::wstring> profile_folder() {
   if (FAILED(result) || owned.get() == nullptr) {
     return std::nullopt;
   }
-  return std::wstring(owned.get()) + L"\\" + wide(WindowSettings::kApplicationId);
+  return std::wstring(owned.get()) + L"\\" + to_wide(WindowSettings::kApplicationId);
 }
 
 // --- The shell -----------------------------------------------------------------------------------
@@ -335,9 +315,9 @@ class WebView2Shell final : public Shell, private PageWindow {
     const int y = work.top + (work.bottom - work.top - size.cy + border(dpi_x)) / 2;
     // A full overlapped window keeps the system's shadow, outline, snapping, maximise to the work
     // area and the resize edges; WM_NCCALCSIZE takes away the caption it would draw.
-    hwnd_ =
-        CreateWindowExW(0, kWindowClass, wide(WindowSettings::kTitle).c_str(), WS_OVERLAPPEDWINDOW,
-                        x, y, size.cx, size.cy, nullptr, nullptr, instance, this);
+    hwnd_ = CreateWindowExW(0, kWindowClass, to_wide(WindowSettings::kTitle).c_str(),
+                            WS_OVERLAPPEDWINDOW, x, y, size.cx, size.cy, nullptr, nullptr, instance,
+                            this);
     if (hwnd_ == nullptr) {
       return false;
     }
@@ -507,12 +487,12 @@ class WebView2Shell final : public Shell, private PageWindow {
       return S_OK;
     }
     // The bridge must be in place before the entry page's first script: navigate once it is.
-    const std::wstring script = wide(session_.bridge_script(BridgeTransport::kWebView2));
+    const std::wstring script = to_wide(session_.bridge_script(BridgeTransport::kWebView2));
     auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
         IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
         [this](HRESULT done, LPCWSTR) {
           if (FAILED(done) || !view_ ||
-              FAILED(view_.get()->Navigate(wide(kWebView2EntryUri).c_str()))) {
+              FAILED(view_.get()->Navigate(to_wide(kWebView2EntryUri).c_str()))) {
             fail();
           }
           return S_OK;
@@ -551,7 +531,7 @@ class WebView2Shell final : public Shell, private PageWindow {
             query<ICoreWebView2Controller4>(controller_.get(), IID_ICoreWebView2Controller4)) {
       drops.get()->put_AllowExternalDrop(FALSE);
     }
-    const std::wstring files = std::wstring(wide(kWebView2Origin)) + L"/*";
+    const std::wstring files = std::wstring(to_wide(kWebView2Origin)) + L"/*";
     return SUCCEEDED(view_.get()->AddWebResourceRequestedFilter(
         files.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL));
   }
@@ -582,7 +562,7 @@ class WebView2Shell final : public Shell, private PageWindow {
         return S_OK;  // not a string: not from our script
       }
       const CoTaskText text(raw);
-      session_.receive(source, narrow(text.get()));
+      session_.receive(source, to_utf8(text.get()));
       return S_OK;
     };
     auto resource = [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -650,7 +630,7 @@ class WebView2Shell final : public Shell, private PageWindow {
     IStream* raw_stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
                                             static_cast<UINT>(body.size()));
     const ComRef<IStream> stream(raw_stream);
-    const std::wstring headers = L"Content-Type: " + wide(mime);
+    const std::wstring headers = L"Content-Type: " + to_wide(mime);
     ICoreWebView2WebResourceResponse* raw_response = nullptr;
     if (FAILED(environment_.get()->CreateWebResourceResponse(stream.get(), status, reason,
                                                              headers.c_str(), &raw_response))) {
@@ -679,7 +659,7 @@ class WebView2Shell final : public Shell, private PageWindow {
 
   void run_script(const std::string& script) override {
     if (view_) {
-      view_.get()->ExecuteScript(wide(script).c_str(), nullptr);
+      view_.get()->ExecuteScript(to_wide(script).c_str(), nullptr);
     }
   }
 
