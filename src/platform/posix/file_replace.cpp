@@ -1,9 +1,13 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,6 +43,66 @@ class TemporaryName {
   int folder_;
   std::string name_;
 };
+
+constexpr std::time_t kStaleAfterSeconds = 60;
+
+template <typename Number>
+bool read_whole_number(std::string_view text, Number& number) {
+  const char* end = text.data() + text.size();
+  return !text.empty() && std::from_chars(text.data(), end, number).ptr == end;
+}
+
+// The writer's process id in a temporary name of `base` ("<base>.<pid>-<n>.tmp", as
+// create_temporary below makes them), or nothing for any other name.
+std::optional<pid_t> temporary_owner(std::string_view name, std::string_view base) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() < base.size() + kSuffix.size() || !name.starts_with(base) ||
+      !name.ends_with(kSuffix)) {
+    return std::nullopt;
+  }
+  name.remove_prefix(base.size());
+  name.remove_suffix(kSuffix.size());
+  const std::size_t dash = name.find('-');
+  pid_t pid = 0;
+  unsigned counter = 0;
+  if (!name.starts_with('.') || dash == std::string_view::npos ||
+      !read_whole_number(name.substr(1, dash - 1), pid) ||
+      !read_whole_number(name.substr(dash + 1), counter) || pid <= 0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
+bool process_is_gone(pid_t pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A writer that was killed between creating its temporary file and the rename leaves the file
+// behind; nobody else would ever remove it. A file of a running writer is kept unless it is so
+// old that the write cannot still be going on.
+void remove_stale_temporaries(int folder, const std::string& base) {
+  posix::UniqueFd listing_fd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!listing_fd) {
+    return;
+  }
+  posix::UniqueDir listing(::fdopendir(listing_fd.get()));
+  if (!listing) {
+    return;
+  }
+  static_cast<void>(listing_fd.release());  // the directory stream owns it now
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::optional<pid_t> owner = temporary_owner(entry->d_name, base);
+    struct stat file {};
+    if (!owner || ::fstatat(folder, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file.st_mode)) {
+      continue;
+    }
+    if (process_is_gone(*owner) || now - file.st_mtime > kStaleAfterSeconds) {
+      ::unlinkat(folder, entry->d_name, 0);
+    }
+  }
+}
 
 // The process id keeps two running copies of the program apart, the counter two threads of one;
 // O_EXCL refuses a leftover of an earlier process that had the same id, and the next number is
@@ -88,6 +152,7 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view co
     return Error{"the file is read-only"};
   }
 
+  remove_stale_temporaries(folder.get(), name);
   std::string temporary_name;
   Result<UniqueFd> created = create_temporary(folder.get(), name, temporary_name);
   if (!created) {
