@@ -10,6 +10,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev webkit2gtk-driver
   xvfb xauth chromium fonts-noto-color-emoji imagemagick x11-utils
   metacity xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()
