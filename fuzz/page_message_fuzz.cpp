@@ -18,11 +18,15 @@ using nlohmann::json;
 
 constexpr std::string_view kToken = "0123456789abcdef";
 
-// The text inside answer_script's last argument: the answer as a JSON string literal.
-std::string_view literal_in(std::string_view script) {
-  const std::size_t comma = script.rfind(",\"");
-  return comma == std::string_view::npos ? std::string_view{}
-                                         : script.substr(comma + 1, script.size() - comma - 2);
+// The last argument of answer_script's call, which must be the answer as a JSON string literal;
+// empty when the script does not have the call's shape.
+std::string_view literal_in(std::string_view script, bool ok) {
+  const std::string prefix =
+      std::string("window.__zyne_answer__&&window.__zyne_answer__(7,") + (ok ? "true," : "false,");
+  if (!script.starts_with(prefix) || !script.ends_with(")")) {
+    return {};
+  }
+  return script.substr(prefix.size(), script.size() - prefix.size() - 1);
 }
 
 }  // namespace
@@ -46,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_check(message->id > 0, "ids are positive");
   }
 
-  const std::string script = answer_script(7, Answer{size % 2 == 0, std::string(text)});
-  const json literal = json::parse(literal_in(script), nullptr, false);
+  const bool ok = size % 2 == 0;
+  const std::string script = answer_script(7, Answer{ok, std::string(text)});
+  const json literal = json::parse(literal_in(script, ok), nullptr, false);
   fuzz_check(literal.is_string(), "the answer reaches the page as a JSON string literal");
   return 0;
 }
