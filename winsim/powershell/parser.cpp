@@ -1120,6 +1120,10 @@ class Parser {
       literal += c;
       scan_.advance();
     }
+    // A sub-expression that failed to parse leaves no part to build on.
+    if (failed()) {
+      return nullptr;
+    }
     flush_literal(*node, literal);
     if (node->parts.size() <= 1 &&
         (node->parts.empty() || node->parts[0]->kind == ExprKind::kConstant)) {
