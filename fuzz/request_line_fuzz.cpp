@@ -1,12 +1,14 @@
 // Fuzz target: any bytes as one zyne-headless request line. Whatever comes in, exactly one answer
-// line goes out, and it is valid JSON: {"id":...,"ok":...} or {"id":...,"err":"..."}.
+// line goes out; it is valid JSON, {"id":...,"ok":...} or {"id":...,"err":"..."}, and its id is
+// the line's own id whenever that can be read. A line is only ever run when the JSON library,
+// as an oracle, reads it as one object.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "host/bridge/command_bridge.h"
 #include "host/bridge/command_table.h"
 #include "host/bridge/wire_json.h"
@@ -15,6 +17,7 @@
 namespace {
 
 using namespace zyne::host;
+using nlohmann::json;
 
 // The program's command shapes, all answered on the calling thread so one input is one run.
 std::shared_ptr<const CommandTable> command_shapes() {
@@ -42,12 +45,24 @@ std::shared_ptr<const CommandTable> command_shapes() {
   });
 }
 
-void check_is_json_object(const std::string& line) {
-  const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("id") ||
-      parsed.contains("ok") == parsed.contains("err")) {
-    std::abort();
+// The answer as the sender reads it: one JSON object with an id and exactly one of ok and err.
+json checked_answer(const std::string& line) {
+  const json parsed = json::parse(line, nullptr, false);
+  fuzz_check(!parsed.is_discarded() && parsed.is_object(), "the answer is a JSON object");
+  fuzz_check(parsed.contains("id"), "the answer has an id");
+  fuzz_check(parsed.contains("ok") != parsed.contains("err"), "the answer has ok or err");
+  return parsed;
+}
+
+// The oracle: what the JSON library makes of the line, with the one byte-order mark it may carry.
+json library_reading(std::string_view line) {
+  if (line.starts_with("\xEF\xBB\xBF")) {
+    line.remove_prefix(3);
   }
+  if (line.find('\0') != std::string_view::npos || line.starts_with("\xEF\xBB\xBF")) {
+    return json(json::value_t::discarded);
+  }
+  return json::parse(line, nullptr, false);
 }
 
 }  // namespace
@@ -55,18 +70,23 @@ void check_is_json_object(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static CommandBridge bridge(command_shapes(), 1);
   const std::string_view line(reinterpret_cast<const char*>(data), size);
+  const json oracle = library_reading(line);
+  const std::string id = headless::readable_id(line);
+  if (oracle.is_object() && oracle.contains("id")) {
+    fuzz_check(json::parse(id) == oracle["id"], "a readable line's id is echoed");
+  }
   zyne::Result<headless::Request> request = headless::parse_request_line(line);
   if (!request) {
-    check_is_json_object(headless::bad_request_line(request.error()));
+    checked_answer(headless::bad_request_line(id, request.error()));
     return 0;
   }
+  fuzz_check(oracle.is_object(), "only a JSON object is run");
   int answers = 0;
   bridge.dispatch(request.value().command, request.value().args, [&](Answer answer) {
     ++answers;
-    check_is_json_object(headless::answer_line(request.value().id, answer));
+    const json parsed = checked_answer(headless::answer_line(request.value().id, answer));
+    fuzz_check(parsed["id"] == oracle["id"], "the answer carries the request's id");
   });
-  if (answers != 1) {
-    std::abort();
-  }
+  fuzz_check(answers == 1, "exactly one answer");
   return 0;
 }

@@ -13,6 +13,8 @@ packages=(
   # The Windows build: the 64-bit mingw-w64 compilers (POSIX threads), GoogleTest's sources for
   # them, Wine to run the Windows programs and their tests, NSIS for the installer, clang.
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis clang
+  # The sanitizer and libFuzzer runtimes for the clang builds.
+  libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "dedada/applied_store.h"
 
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +13,10 @@ namespace zyne::dedada {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The program writes at most a few kilobytes; a file far beyond that is not one of ours, and
+// reading it whole on the window's thread would stall the window.
+constexpr std::size_t kLargestReadableFile = 1 << 20;
 
 std::mutex& store_mutex() {
   static std::mutex mutex;
@@ -28,40 +32,62 @@ void create_folder(const fs::path& folder) {
   fs::create_directories(folder, ignored);
 }
 
-std::optional<std::string> read_whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::string text;
-  char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return text;
+fs::path sibling(const fs::path& file, std::string_view suffix) {
+  fs::path path = file;
+  path += suffix;
+  return path;
 }
 
-// The file's text, or nothing. A file that opens proves its folder exists, so the folder is
-// created only when the read fails: the same outcome as creating it on every call, without a
-// system call per status read.
-std::optional<std::string> read_store_text() {
-  const fs::path folder = store_folder();
-  std::optional<std::string> text = read_whole_file(folder / "applied.json");
-  if (!text) {
-    create_folder(folder);
+// Holds the store for one read or one read-change-write against this process's threads (the
+// mutex) and against every other copy of the program (the lock file beside applied.json). When
+// the lock file cannot be had (a read-only folder, say), the store still works within this
+// process: a write there would fail anyway, and a read of a replaced file is always whole.
+class StoreLock {
+ public:
+  explicit StoreLock(const fs::path& file)
+      : thread_lock_(store_mutex()), process_lock_(platform::lock_file(sibling(file, ".lock"))) {}
+
+ private:
+  std::lock_guard<std::mutex> thread_lock_;
+  Result<std::unique_ptr<platform::FileLock>> process_lock_;
+};
+
+// The file's state as one read finds it. A file that exists but does not read by the rules
+// (damaged text, a pipe or device in its place, too large) is `damaged`: its text reads as empty.
+struct StoreText {
+  std::optional<std::string> text;  // the bytes of a regular file within the size limit
+  bool damaged = false;
+};
+
+StoreText read_store_text(const fs::path& file) {
+  platform::FileBytes read = platform::read_regular_file(file, kLargestReadableFile);
+  switch (read.kind) {
+    case platform::FileBytes::Kind::kRead:
+      return StoreText{std::move(read.bytes), false};
+    case platform::FileBytes::Kind::kMissing:
+      // Its folder may be missing too: created here rather than on every read, since a file
+      // that opens proves the folder exists.
+      create_folder(file.parent_path());
+      return StoreText{std::nullopt, false};
+    case platform::FileBytes::Kind::kUnreadable:
+      break;
   }
-  return text;
+  return StoreText{std::nullopt, true};
 }
 
-AppliedMap load_applied_unlocked() {
-  const std::optional<std::string> text = read_store_text();
-  if (!text) {
-    return {};
-  }
-  return parse_applied_json(*text).value_or(AppliedMap{});
+// What the user had is moved aside, not written over: one bad value, a trailing comma or an
+// editor's byte-order mark would otherwise cost every other member. An older copy is replaced,
+// so the folder never fills up.
+void keep_damaged_file_aside(const fs::path& file) {
+  static_cast<void>(platform::move_file(file, sibling(file, ".damaged")));
+}
+
+// A read-only file keeps its damage too: the write that follows is refused anyway.
+bool is_read_only(const fs::path& file) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(file, error);
+  return !error && fs::is_regular_file(status) &&
+         (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
 }  // namespace
@@ -73,23 +99,34 @@ fs::path applied_path() {
 }
 
 AppliedMap load_applied() {
-  const std::lock_guard lock(store_mutex());
-  return load_applied_unlocked();
+  const fs::path file = store_folder() / "applied.json";
+  const StoreLock lock(file);
+  const StoreText read = read_store_text(file);
+  return read.text ? parse_applied_json(*read.text).value_or(AppliedMap{}) : AppliedMap{};
 }
 
 bool applied_status(std::string_view id) {
-  const std::lock_guard lock(store_mutex());
-  const std::optional<std::string> text = read_store_text();
-  return text && applied_value(*text, id);
+  const fs::path file = store_folder() / "applied.json";
+  const StoreLock lock(file);
+  const StoreText read = read_store_text(file);
+  return read.text && applied_value(*read.text, id);
 }
 
 void set_applied(std::string_view id, bool applied) {
-  const std::lock_guard lock(store_mutex());
-  AppliedMap map = load_applied_unlocked();
-  map.insert_or_assign(std::string(id), applied);
+  const fs::path file = applied_path();
+  const StoreLock lock(file);
+  const StoreText read = read_store_text(file);
+  std::optional<AppliedMap> map = read.text ? parse_applied_json(*read.text) : AppliedMap{};
+  if (read.damaged || !map) {
+    if (!is_read_only(file)) {
+      keep_damaged_file_aside(file);
+    }
+    map.emplace();
+  }
+  map->insert_or_assign(std::string(id), applied);
   // A failed write (a read-only file among the causes) is dropped on purpose: the store never
   // fails its caller.
-  static_cast<void>(platform::replace_file(applied_path(), format_applied_json(map)));
+  static_cast<void>(platform::replace_file(file, format_applied_json(*map)));
 }
 
 }  // namespace zyne::dedada

@@ -26,11 +26,17 @@ Result<std::string> run_powershell(std::string_view script) {
 std::string escape_ps_single_quotes(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (char c : text) {
-    if (c == '\'') {
-      escaped.push_back('\'');
+  while (!text.empty()) {
+    std::size_t length = 1;
+    for (std::string_view quote : kPsSingleQuotes) {
+      if (text.starts_with(quote)) {
+        escaped.append(quote);  // written once more below
+        length = quote.size();
+        break;
+      }
     }
-    escaped.push_back(c);
+    escaped.append(text.substr(0, length));
+    text.remove_prefix(length);
   }
   return escaped;
 }

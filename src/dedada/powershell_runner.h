@@ -14,7 +14,14 @@ namespace zyne::dedada {
 // Callable from any thread; calls share nothing.
 Result<std::string> run_powershell(std::string_view script);
 
-// Doubles every single quote so that `text` can stand inside a single-quoted PowerShell literal.
+// The characters that PowerShell takes for a single quote: the ASCII apostrophe and the
+// typographic quotes U+2018 to U+201B, as UTF-8. Any of them ends a single-quoted literal, and
+// any of them written twice stands for itself inside one.
+inline constexpr std::string_view kPsSingleQuotes[] = {"'", "\xE2\x80\x98", "\xE2\x80\x99",
+                                                       "\xE2\x80\x9A", "\xE2\x80\x9B"};
+
+// Doubles every single quote of every kind above, so that `text` (UTF-8) can stand inside a
+// single-quoted PowerShell literal. A path with O'Brien or O’Brien in it then stays one literal.
 std::string escape_ps_single_quotes(std::string_view text);
 
 // The shape of run_powershell, so that callers can be handed another runner in tests.

@@ -54,8 +54,41 @@ std::optional<std::filesystem::path> own_executable_path();
 // writer uses, in the same folder, which is forced to the disk and renamed over `path`; then the
 // folder itself is forced to the disk. Fails, leaving the file as it is, when `path` is a file
 // without owner write permission (Windows refuses to replace such a file; POSIX would not, so it
-// is checked for here). No temporary file is left behind, whatever the outcome.
+// is checked for here). No temporary file is left behind, whatever the outcome. Before writing, it
+// removes the temporary files of `path` that earlier writers left behind when they were killed:
+// those of processes that no longer run, and any older than a minute.
 Result<void> replace_file(const std::filesystem::path& path, std::string_view contents);
+
+// What reading a file found. kMissing: nothing by that name. kUnreadable: something is there but
+// it gives no bytes that could be trusted: not a regular file (a folder, a pipe, a device, a link
+// to one), larger than the limit, or failing to open or read.
+struct FileBytes {
+  enum class Kind { kRead, kMissing, kUnreadable };
+  Kind kind = Kind::kMissing;
+  std::string bytes;  // the whole file, when kind is kRead
+};
+
+// Reads the regular file at `path` (a link to one is followed) whole, but never more than `limit`
+// bytes. Opening never blocks and never reads from anything but a regular file, so a pipe or a
+// device put in the file's place cannot stall or flood the caller.
+FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit);
+
+// Renames whatever is at `from` (a file of any kind, or a link itself rather than its target) to
+// `to`, replacing what was there. Fails, changing nothing, when the rename is refused.
+Result<void> move_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// An exclusive lock that every process of the machine honours (flock here; LockFileEx with
+// LOCKFILE_EXCLUSIVE_LOCK on Windows), held on a lock file for the life of the object. The lock
+// file is created when missing and never removed: removing it would let a later process lock a
+// new file while an earlier one still holds the old.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// Blocks until this process holds the lock of `path`. Fails when the file cannot be created,
+// opened or locked. A thread that already holds the lock of `path` must not ask again.
+Result<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path);
 
 // Asks the desktop to open `url` with its default handler. Does not wait for the outcome.
 void open_url(const std::string& url);

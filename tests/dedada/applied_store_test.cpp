@@ -1,15 +1,23 @@
 #include "dedada/applied_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dedada/tweak_actions.h"
+#include "platform/platform.h"
 #include "store_folder.h"
 
 namespace zyne::dedada {
@@ -114,6 +122,134 @@ TEST_F(AppliedStore, ReadsDuringWritesAlwaysSeeAWholeFile) {
   EXPECT_EQ(load_applied().size(), 41u);
 }
 
+// Copies of the program (the window and zyne-headless, say) updating one store at the same time:
+// each process's lock alone would let one write over another's read-change-write.
+TEST_F(AppliedStore, SeveralProcessesApplyingAtOnceLoseNothing) {
+  constexpr int kProcesses = 4;
+  constexpr int kIdsEach = 25;
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    std::filesystem::remove(store_file());
+    std::vector<std::vector<std::string>> ids(kProcesses);
+    for (int p = 0; p < kProcesses; ++p) {
+      for (int i = 0; i < kIdsEach; ++i) {
+        ids[p].push_back("p" + std::to_string(p) + "_" + std::to_string(i));
+      }
+    }
+    std::vector<std::thread> writers;
+    std::atomic<int> failed_starts = 0;
+    for (const std::vector<std::string>& own : ids) {
+      writers.emplace_back([&own, &failed_starts] {
+        const Result<platform::ChildOutput> run = platform::run_child(STORE_WRITER, own);
+        failed_starts += run.ok() && run.value().exit_code == 0 ? 0 : 1;
+      });
+    }
+    for (std::thread& writer : writers) {
+      writer.join();
+    }
+    ASSERT_EQ(failed_starts, 0);
+    const AppliedMap map = load_applied();
+    int lost = 0;
+    for (const std::vector<std::string>& own : ids) {
+      for (const std::string& id : own) {
+        lost += map.contains(id) ? 0 : 1;
+      }
+    }
+    ASSERT_EQ(lost, 0) << "in round " << round;
+  }
+}
+
+TEST_F(AppliedStore, AGoodFileIsUpdatedInPlaceWithNothingMovedAside) {
+  write_store("{\"game_mode\": true}");
+  set_applied("nagle_off", true);
+  EXPECT_EQ(load_applied(), (AppliedMap{{"game_mode", true}, {"nagle_off", true}}));
+  EXPECT_FALSE(fs::exists(damaged_file()));
+}
+
+TEST_F(AppliedStore, ANewerDamagedFileReplacesTheOlderOneAside) {
+  write_store("{\"a\": 1}");
+  set_applied("nagle_off", true);
+  write_store("{\"b\": 2}");
+  set_applied("nagle_off", true);
+  EXPECT_EQ(read_file(damaged_file()), "{\"b\": 2}");
+  EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}");
+}
+
+TEST_F(AppliedStore, ADamagedReadOnlyFileStaysAsItIs) {
+  write_store("{\"a\": 1}");
+  fs::permissions(store_file(), fs::perms::owner_read);
+  set_applied("nagle_off", true);
+  EXPECT_EQ(read_store(), "{\"a\": 1}");
+  EXPECT_FALSE(fs::exists(damaged_file()));
+}
+
+// A case's `why` as a test name.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (char c : info.param.why) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name;
+}
+
+// Something other than a regular file in the file's place: a pipe would block the window's thread
+// on open, a link to an endless device would read until memory runs out. Each reads as damaged and
+// is moved aside by the next update.
+struct SpecialFile {
+  std::string_view why;
+  void (*make)(const fs::path& at);
+};
+
+void PrintTo(const SpecialFile& file, std::ostream* out) {
+  *out << file.why;
+}
+
+const SpecialFile kSpecialFiles[] = {
+    {"pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+    {"link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    {"link to a pipe",
+     [](const fs::path& at) {
+       const fs::path pipe = at.parent_path() / "pipe";
+       ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+       fs::create_symlink(pipe, at);
+     }},
+    {"dangling link",
+     [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); }},
+    {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+    {"file far larger than any store",
+     [](const fs::path& at) {
+       std::ofstream out(at, std::ios::binary);
+       out << "{\"a\": true" << std::string(2 << 20, ' ') << "}";
+     }},
+};
+
+class AppliedStoreSpecial : public StoreFolder, public testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(AppliedStoreSpecial, ReadsAsDamagedWithoutBlockingAndIsMovedAside) {
+  fs::create_directories(store_file().parent_path());
+  GetParam().make(store_file());
+  std::future<bool> status =
+      std::async(std::launch::async, [] { return tweak_status("a") || !load_applied().empty(); });
+  if (status.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the status read blocked";
+    // Lets a reader blocked in open go on, so the test ends.
+    const int unblock = ::open(store_file().c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) {
+      ::close(unblock);
+    }
+    status.wait();
+    return;
+  }
+  EXPECT_FALSE(status.get());
+  set_applied("nagle_off", true);
+  EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}");
+  EXPECT_TRUE(fs::exists(fs::symlink_status(damaged_file())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AppliedStoreSpecial, testing::ValuesIn(kSpecialFiles),
+                         case_name<SpecialFile>);
+
 TEST_F(AppliedStore, StatusTakesTheLaterOfTwoMembersOfItsName) {
   write_store("{\"a\": true, \"nagle_off\": true, \"b\": false, \"nagle_off\": false}");
   EXPECT_FALSE(tweak_status("nagle_off"));
@@ -144,6 +280,13 @@ TEST_P(AppliedStoreDamaged, ReadsAsEmptyAndTheNextUpdateStartsAfresh) {
   EXPECT_FALSE(tweak_status("power_ultimate")) << GetParam().why;
   set_applied("nagle_off", true);
   EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}") << GetParam().why;
+}
+
+TEST_P(AppliedStoreDamaged, KeepsTheDamagedBytesAsideOnTheNextUpdate) {
+  write_store(GetParam().bytes);
+  set_applied("nagle_off", true);
+  EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}") << GetParam().why;
+  EXPECT_EQ(read_file(damaged_file()), GetParam().bytes) << GetParam().why;
 }
 
 const DamagedFile kDamagedFiles[] = {
@@ -195,16 +338,8 @@ const DamagedFile kDamagedFiles[] = {
     {"escaped name before the looked-up member", "{\"\\u0062\": true, \"a\": true"},
 };
 
-std::string damaged_name(const testing::TestParamInfo<DamagedFile>& info) {
-  std::string name;
-  for (char c : info.param.why) {
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Files, AppliedStoreDamaged, testing::ValuesIn(kDamagedFiles),
-                         damaged_name);
+                         case_name<DamagedFile>);
 
 }  // namespace
 }  // namespace zyne::dedada

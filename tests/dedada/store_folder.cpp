@@ -49,8 +49,8 @@ void StoreFolder::write_store(std::string_view bytes) const {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string StoreFolder::read_store() const {
-  std::ifstream in(store_file(), std::ios::binary);
+std::string StoreFolder::read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

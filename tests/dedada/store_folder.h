@@ -16,8 +16,12 @@ class StoreFolder : public ::testing::Test {
   void TearDown() override;
 
   std::filesystem::path store_file() const { return root_ / "ZYNE Zazevi" / "applied.json"; }
+  std::filesystem::path damaged_file() const {
+    return root_ / "ZYNE Zazevi" / "applied.json.damaged";
+  }
   void write_store(std::string_view bytes) const;
-  std::string read_store() const;
+  std::string read_store() const { return read_file(store_file()); }
+  static std::string read_file(const std::filesystem::path& file);
 
  private:
   std::filesystem::path root_;

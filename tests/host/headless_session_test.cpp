@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -67,23 +68,26 @@ TEST_F(HeadlessSessionTest, LinesThatAreNoRequestGetABadRequestAndRunNothing) {
       {"\"tweak_status\"", R"({"id":null,"err":"bad request: a request is a JSON object"})"},
       {R"({"cmd":"tweak_status","args":{"id":"x"}})",
        R"({"id":null,"err":"bad request: missing member `id`"})"},
-      {R"({"id":1,"args":{"id":"x"}})", R"({"id":null,"err":"bad request: missing member `cmd`"})"},
-      {R"({"id":1,"cmd":5})", R"({"id":null,"err":"bad request: member `cmd` is not a string"})"},
+      {R"({"id":1,"args":{"id":"x"}})", R"({"id":1,"err":"bad request: missing member `cmd`"})"},
+      {R"({"id":1,"cmd":5})", R"({"id":1,"err":"bad request: member `cmd` is not a string"})"},
       {R"({"id":1,"cmd":"tweak_status","args":["x"]})",
-       R"({"id":null,"err":"bad request: member `args` is not an object"})"},
+       R"({"id":1,"err":"bad request: member `args` is not an object"})"},
       {R"({"id":1,"cmd":"tweak_status","args":null})",
-       R"({"id":null,"err":"bad request: member `args` is not an object"})"},
+       R"({"id":1,"err":"bad request: member `args` is not an object"})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.line + "\n"), std::vector<std::string>{c.answer}) << c.line;
   }
   // Trailing text, invalid UTF-8 and a cut-off line fail in the JSON reader; the reason is its own.
-  for (const std::string line :
-       {R"({"id":1,"cmd":"tweak_status"} x)", "{\"id\":\"\xff\",\"cmd\":\"tweak_status\"}",
-        R"({"id":1,"cmd":"tweak_st)"}) {
+  // The id is echoed when it is whole JSON of its own, so the sender can match the refusal.
+  for (const auto& [line, id] :
+       {std::pair<std::string, std::string>{R"({"id":1,"cmd":"tweak_status"} x)", "1"},
+        {"{\"id\":\"\xff\",\"cmd\":\"tweak_status\"}", "null"},
+        {R"({"id":1,"cmd":"tweak_st)", "1"}}) {
     const std::vector<std::string> answer = run(line + "\n");
     ASSERT_EQ(answer.size(), 1u);
-    EXPECT_TRUE(answer[0].starts_with(R"({"id":null,"err":"bad request: parse error at line 1)"))
+    EXPECT_TRUE(
+        answer[0].starts_with(R"({"id":)" + id + R"(,"err":"bad request: parse error at line 1)"))
         << answer[0];
   }
   // A number too large for a double is refused by the reader too, not thrown past the session.
@@ -91,6 +95,41 @@ TEST_F(HeadlessSessionTest, LinesThatAreNoRequestGetABadRequestAndRunNothing) {
             std::vector<std::string>{
                 R"({"id":null,"err":"bad request: number overflow parsing '1e400'"})"});
   EXPECT_EQ(calls, 0);
+}
+
+// Each line gets exactly one answer that is valid JSON, echoing its id when that can be read, and
+// a line that is not exactly one JSON object runs nothing.
+TEST_F(HeadlessSessionTest, EveryLineGetsOneValidAnswerThatEchoesAReadableId) {
+  const std::string status = R"("cmd":"tweak_status","args":{"id":"nagle_off"})";
+  const struct {
+    std::string line;
+    std::string answer_start;
+  } cases[] = {
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"id\":1," + status + "}",
+       R"({"id":1,"err":"bad request: a request holds a second byte-order mark"})"},
+      {"{\"id\":2," + status + "}" + std::string("\0 junk", 6),
+       R"({"id":2,"err":"bad request: a request holds a NUL byte"})"},
+      {"{\"id\":3," + std::string("\0", 1) + status + "}",
+       R"({"id":3,"err":"bad request: a request holds a NUL byte"})"},
+      {"{\"id\":4,\"cmd\":\"tweak_status\",\"args\":{\"id\":\"\\ud800\"}}",
+       R"({"id":4,"err":"bad request: parse error)"},
+      {"{\"id\":[\"\\ud800\"]," + status + "}", R"({"id":null,"err":"bad request: parse error)"},
+      {"{\"id\":\"\xEF\xBB\xBF\"," + status + "} x",
+       "{\"id\":\"\xEF\xBB\xBF\",\"err\":\"bad request: "},
+      {"{\"id\":5" + std::string("\0", 1) + "," + status + "}",
+       R"({"id":null,"err":"bad request: a request holds a NUL byte"})"},
+      {"{\"id\":6 7," + status + "}", R"({"id":null,"err":"bad request: parse error)"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> answer = run(c.line + "\n");
+    ASSERT_EQ(answer.size(), 1u) << c.line;
+    EXPECT_TRUE(answer[0].starts_with(c.answer_start)) << answer[0];
+    EXPECT_TRUE(nlohmann::json::accept(answer[0])) << answer[0];
+  }
+  EXPECT_EQ(calls, 0);
+  // One mark at the start of a line is allowed, as an editor may write it.
+  EXPECT_EQ(run("\xEF\xBB\xBF{\"id\":9," + status + "}\n"),
+            std::vector<std::string>{R"({"id":9,"ok":true})"});
 }
 
 TEST_F(HeadlessSessionTest, EchoesTheIdExactlyAsWritten) {
@@ -140,7 +179,7 @@ TEST_F(HeadlessSessionTest, AnswersAsCommandsFinishAndWaitsForThemAtTheEnd) {
 }
 
 TEST(BadRequestLine, EscapesItsReason) {
-  EXPECT_EQ(bad_request_line("say \"x\""), R"({"id":null,"err":"bad request: say \"x\""})");
+  EXPECT_EQ(bad_request_line("null", "say \"x\""), R"({"id":null,"err":"bad request: say \"x\""})");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // replace_file against a real folder.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -118,6 +120,73 @@ TEST_F(ReplaceFile, MissingFolderFails) {
 #endif
   EXPECT_FALSE(fs::exists(missing.parent_path()));
   EXPECT_TRUE(names().empty());
+}
+
+// A writer killed between creating its temporary file and the rename leaves the file behind;
+// the next write clears it away, but never a file that a running writer may still rename.
+TEST_F(ReplaceFile, RemovesTheTemporaryFilesOfKilledWriters) {
+  const Result<ChildOutput> finished = run_child("sh", {"-c", "echo $$"});
+  ASSERT_TRUE(finished.ok()) << finished.error();
+  const std::string gone = finished.value().out.substr(0, finished.value().out.find('\n'));
+  const std::string running = std::to_string(::getpid());
+  const auto touch = [this](const std::string& name) {
+    std::ofstream(folder() / name) << "{\"half";
+  };
+  touch("applied.json." + gone + "-0.tmp");
+  touch("applied.json." + running + "-900.tmp");
+  fs::last_write_time(folder() / ("applied.json." + running + "-900.tmp"),
+                      fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  touch("applied.json." + running + "-901.tmp");  // a write still going on
+  touch("other.json." + gone + "-0.tmp");         // another file's
+  touch("applied.json.damaged");
+  touch("applied.json.lock");
+  touch("applied.json.x-1.tmp");
+
+  ASSERT_TRUE(replace_file(file(), "{}").ok());
+
+  std::vector<std::string> left = names();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"applied.json", "applied.json." + running + "-901.tmp",
+                                      "applied.json.damaged", "applied.json.lock",
+                                      "applied.json.x-1.tmp", "other.json." + gone + "-0.tmp"}));
+}
+
+TEST_F(ReplaceFile, ReadsOnlyRegularFilesWithinTheLimit) {
+  EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kMissing);
+  write("0123456789");
+  const FileBytes whole = read_regular_file(file(), 10);
+  EXPECT_EQ(whole.kind, FileBytes::Kind::kRead);
+  EXPECT_EQ(whole.bytes, "0123456789");
+  EXPECT_EQ(read_regular_file(file(), 9).kind, FileBytes::Kind::kUnreadable);
+  fs::remove(file());
+  fs::create_symlink("/dev/zero", file());
+  EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kUnreadable);
+  fs::remove(file());
+  fs::create_symlink(folder() / "nowhere", file());
+  EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kUnreadable);
+  fs::remove(file());
+  fs::create_directory(file());
+  EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kUnreadable);
+}
+
+TEST_F(ReplaceFile, FileLockIsHeldUntilItsOwnerGoes) {
+  const fs::path lock_path = folder() / "applied.json.lock";
+  Result<std::unique_ptr<FileLock>> held = lock_file(lock_path);
+  ASSERT_TRUE(held.ok()) << held.error();
+  // flock belongs to the open file, so a second open in this process waits just as another
+  // process would.
+  std::atomic<bool> taken = false;
+  std::thread other([&] {
+    const Result<std::unique_ptr<FileLock>> second = lock_file(lock_path);
+    taken = second.ok();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(taken);
+  held.value().reset();
+  other.join();
+  EXPECT_TRUE(taken);
+  EXPECT_FALSE(lock_file(folder() / "missing" / "x.lock").ok());
 }
 
 }  // namespace

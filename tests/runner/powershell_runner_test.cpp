@@ -153,6 +153,14 @@ TEST(EscapePsSingleQuotes, DoublesEverySingleQuoteAndNothingElse) {
       {"C:\\Users\\O'Brien\\zyne.exe", "C:\\Users\\O''Brien\\zyne.exe"},
       {"no quotes \"here\" $x \\", "no quotes \"here\" $x \\"},
       {"'\xc3\xa9'", "''\xc3\xa9''"},
+      // PowerShell reads the typographic single quotes U+2018 to U+201B as quotes too.
+      {"C:\\Users\\O\u2018Brien", "C:\\Users\\O\u2018\u2018Brien"},
+      {"C:\\Users\\O\u2019Brien", "C:\\Users\\O\u2019\u2019Brien"},
+      {"C:\\Users\\O\u201ABrien", "C:\\Users\\O\u201A\u201ABrien"},
+      {"C:\\Users\\O\u201BBrien", "C:\\Users\\O\u201B\u201BBrien"},
+      {"'\u2019\u2018", "''\u2019\u2019\u2018\u2018"},
+      // Neighbours of the quotes, and a cut sequence, are not quotes.
+      {"\u201C\u201D\u2017\u201F \xE2\x80", "\u201C\u201D\u2017\u201F \xE2\x80"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(escape_ps_single_quotes(c.text), c.escaped) << c.text;

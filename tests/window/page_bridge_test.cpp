@@ -74,6 +74,35 @@ TEST(PageBridgeTest, AnswersMalformedRequestsWithAnError) {
   }
 }
 
+// The page's JSON.stringify writes an unpaired surrogate as an escape that no JSON reader accepts;
+// its promise must still settle, so such a message is answered whenever its id can be read.
+TEST(PageBridgeTest, AnswersWhatTheJsonReaderRefusesWhenItsIdCanBeRead) {
+  const char* answered[] = {
+      R"({"t":"secret","id":4,"kind":"invoke","cmd":"apply_tweak","args":{"id":"\ud800"}})",
+      R"({"args":{"id":"\udc00x"},"t":"secret","kind":"invoke","cmd":"apply_tweak","id":4})",
+      R"({"t":"secret","id":4,"kind":"invoke","cmd":"x","args":{"a":1e999}})",
+      R"({"t":"secret","id":4,"kind":"invoke","cmd":"x"} trailing)",
+  };
+  for (const char* text : answered) {
+    const auto message = parse_page_message(text, kToken);
+    ASSERT_TRUE(message) << text;
+    EXPECT_EQ(message->id, 4u);
+    const auto* failure = std::get_if<Error>(&message->request);
+    ASSERT_NE(failure, nullptr) << text;
+    EXPECT_TRUE(failure->text.starts_with("malformed request: ")) << failure->text;
+    EXPECT_GT(failure->text.size(), std::string_view("malformed request: ").size());
+  }
+  // Without the secret or a readable positive id it stays unanswered, as any foreign message.
+  const char* dropped[] = {
+      R"({"t":"guess","id":4,"x":"\ud800"})",    R"({"id":4,"x":"\ud800"})",
+      R"({"t":"secret","x":"\ud800"})",          R"({"t":"secret","id":0,"x":"\ud800"})",
+      R"({"t":"secret","id":"4","x":"\ud800"})", R"({"t":"secret","id":4 5,"x":"\ud800"})",
+  };
+  for (const char* text : dropped) {
+    EXPECT_FALSE(parse_page_message(text, kToken)) << text;
+  }
+}
+
 TEST(PageBridgeTest, OpensOnlyWebMailAndPhoneAddresses) {
   EXPECT_TRUE(is_openable_url("https://example.com/help"));
   EXPECT_TRUE(is_openable_url("HTTP://example.com"));

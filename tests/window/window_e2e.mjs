@@ -197,6 +197,16 @@ async function checkTheWindow() {
     assert.equal(typeof malformed[1], 'string');
     console.log('ok - malformed command arguments rejected with a text');
 
+    // JSON.stringify writes an unpaired surrogate as an escape that the host's JSON reader refuses;
+    // the promise must still settle, with a clear error.
+    const unreadable = await wd.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         window.__HOST_BRIDGE__.invoke('tweak_status', {id: '\\ud800'}).then(
+             (v) => done(['resolved', v]), (e) => done(['rejected', e]));`);
+    assert.equal(unreadable[0], 'rejected');
+    assert.match(unreadable[1], /^malformed request: /);
+    console.log('ok - a request the host cannot read is still answered');
+
     // The minimum size holds.
     await wd.setWindowRect({width: 600, height: 400});
     await sleep(500);

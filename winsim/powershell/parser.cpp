@@ -404,8 +404,8 @@ class Parser {
 
   bool starts_command() const {
     const char c = scan_.peek();
-    if (c == '$' || c == '\'' || c == '"' || c == '(' || c == '[' || c == '@' || c == '{' ||
-        c == '!' || c == '+' || c == ',') {
+    if (c == '$' || scan_.at_single_quote() || c == '"' || c == '(' || c == '[' || c == '@' ||
+        c == '{' || c == '!' || c == '+' || c == ',') {
       return false;
     }
     if (c == '-') {
@@ -617,7 +617,8 @@ class Parser {
 
   ExprPtr parse_argument_element() {
     const char c = scan_.peek();
-    if (c == '\'' || c == '"' || c == '(' || c == '{' || (c == '@' && scan_.peek(1) == '(')) {
+    if (scan_.at_single_quote() || c == '"' || c == '(' || c == '{' ||
+        (c == '@' && scan_.peek(1) == '(')) {
       return parse_postfix(parse_primary());
     }
     if (c == '$') {
@@ -939,7 +940,7 @@ class Parser {
     const char c = scan_.peek();
     auto node = std::make_unique<Expr>();
     node->position = at;
-    if (c == '\'') {
+    if (scan_.at_single_quote()) {
       node->value = parse_single_quoted();
       return failed() ? nullptr : std::move(node);
     }
@@ -1088,26 +1089,29 @@ class Parser {
     return node;
   }
 
+  // Any single quote opens and ends the literal, whatever kind opened it; two in a row stand for
+  // the second one.
   std::string parse_single_quoted() {
     const Position at = scan_.here();
-    scan_.advance();
+    scan_.advance(scan_.single_quote_length());
     std::string text;
     while (true) {
       if (scan_.at_end()) {
         fail(at, "The string is missing the terminator: '.", "TerminatorExpectedAtEndOfString");
         return {};
       }
-      const char c = scan_.peek();
-      scan_.advance();
-      if (c == '\'') {
-        if (scan_.peek() == '\'') {
-          text += '\'';
-          scan_.advance();
-          continue;
+      if (const std::size_t quote = scan_.single_quote_length()) {
+        scan_.advance(quote);
+        const std::size_t doubled = scan_.single_quote_length();
+        if (doubled == 0) {
+          return text;
         }
-        return text;
+        text += scan_.source().substr(scan_.here().offset, doubled);
+        scan_.advance(doubled);
+        continue;
       }
-      text += c;
+      text += scan_.peek();
+      scan_.advance();
     }
   }
 
@@ -1151,6 +1155,10 @@ class Parser {
       }
       literal += c;
       scan_.advance();
+    }
+    // A sub-expression that failed to parse leaves no part to build on.
+    if (failed()) {
+      return nullptr;
     }
     flush_literal(*node, literal);
     if (node->parts.size() <= 1 &&
@@ -1235,7 +1243,7 @@ class Parser {
       return failed() ? nullptr : std::move(node);
     }
     const char next = scan_.peek();
-    if (next == '$' || next == '(' || next == '[' || next == '\'' || next == '"' ||
+    if (next == '$' || next == '(' || next == '[' || scan_.at_single_quote() || next == '"' ||
         std::isdigit(static_cast<unsigned char>(next)) || next == '@') {
       node->kind = ExprKind::kCast;
       node->left = parse_unary();

@@ -106,6 +106,16 @@ std::string Scanner::read_identifier() {
   return word;
 }
 
+std::size_t Scanner::single_quote_length(std::size_t ahead) const {
+  if (peek(ahead) == '\'') {
+    return 1;
+  }
+  const auto byte = [this, ahead](std::size_t i) {
+    return static_cast<unsigned char>(peek(ahead + i));
+  };
+  return byte(0) == 0xE2 && byte(1) == 0x80 && byte(2) >= 0x98 && byte(2) <= 0x9B ? 3 : 0;
+}
+
 bool Scanner::ends_bare_word(char c) {
   switch (c) {
     case '\0':

@@ -37,6 +37,11 @@ class Scanner {
   // An identifier made of letters, digits and underscores, as keywords, members and
   // operator names are written.
   std::string read_identifier();
+  // The length of the single quote `ahead` bytes on, or 0 when there is none. PowerShell takes
+  // the typographic quotes U+2018 to U+201B (3 bytes in UTF-8) for the apostrophe too.
+  std::size_t single_quote_length(std::size_t ahead = 0) const;
+  bool at_single_quote() const { return single_quote_length() > 0; }
+
   // A word of argument mode: everything up to a blank or a character that ends it.
   static bool ends_bare_word(char c);
 

@@ -21,7 +21,7 @@ void run_session(std::istream& input, const std::function<void(std::string_view)
   while (std::getline(input, line)) {
     Result<Request> request = parse_request_line(line);
     if (!request) {
-      write(bad_request_line(request.error()));
+      write(bad_request_line(readable_id(line), request.error()));
       continue;
     }
     bridge.dispatch(request.value().command, request.value().args,

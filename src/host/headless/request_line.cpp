@@ -1,5 +1,6 @@
 #include "host/headless/request_line.h"
 
+#include "host/bridge/request_json.h"
 #include "host/bridge/wire_json.h"
 
 namespace zyne::host::headless {
@@ -9,122 +10,52 @@ using nlohmann::json;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// A scanner over text that the JSON parser has already accepted: it only has to find where each
-// top-level member's value starts and ends, never to judge the syntax.
-class Scanner {
- public:
-  explicit Scanner(std::string_view text) : text_(text) {}
-
-  void skip_blanks() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
-      ++at_;
-    }
+// The JSON reader takes a NUL byte for the end of its input and skips a byte-order mark of its
+// own, so on its own it would accept `{...}\0 junk` and a second mark. Neither belongs in one
+// JSON text, so both are refused before the reader sees the text.
+std::optional<std::string> outside_json(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) {
+    return "a request holds a NUL byte";
   }
-  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
-  void skip_char() { ++at_; }
-
-  std::string_view take_string() {
-    const std::size_t start = at_++;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      at_ += text_[at_] == '\\' ? 2 : 1;
-    }
-    ++at_;
-    return text_.substr(start, at_ - start);
+  if (text.starts_with(kByteOrderMark)) {
+    return "a request holds a second byte-order mark";
   }
-
-  std::string_view take_value() {
-    const std::size_t start = at_;
-    if (peek() == '"') {
-      return take_string();
-    }
-    if (peek() == '{' || peek() == '[') {
-      int depth = 0;
-      do {
-        if (peek() == '"') {
-          take_string();
-          continue;
-        }
-        if (peek() == '{' || peek() == '[') {
-          ++depth;
-        } else if (peek() == '}' || peek() == ']') {
-          --depth;
-        }
-        ++at_;
-      } while (depth > 0 && at_ < text_.size());
-      return text_.substr(start, at_ - start);
-    }
-    while (at_ < text_.size() &&
-           std::string_view(",}] \t\r\n").find(text_[at_]) == std::string_view::npos) {
-      ++at_;
-    }
-    return text_.substr(start, at_ - start);
-  }
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
-bool names_id(std::string_view key_token) {
-  if (key_token == "\"id\"") {
-    return true;
-  }
-  // A name written with escapes, such as "\u0069d", is still the member id.
-  return key_token.find('\\') != std::string_view::npos &&
-         json::parse(key_token).get_ref<const std::string&>() == "id";
+  return std::nullopt;
 }
 
-// The text of the last top-level member named id, of an object the parser accepted.
-std::string raw_id(std::string_view object_text) {
-  Scanner scan(object_text);
-  std::string_view id;
-  scan.skip_blanks();
-  scan.skip_char();  // {
-  for (;;) {
-    scan.skip_blanks();
-    if (scan.peek() != '"') {
-      break;  // } of an empty or finished object
-    }
-    const std::string_view key = scan.take_string();
-    scan.skip_blanks();
-    scan.skip_char();  // :
-    scan.skip_blanks();
-    const std::string_view value = scan.take_value();
-    if (names_id(key)) {
-      id = value;
-    }
-    scan.skip_blanks();
-    if (scan.peek() != ',') {
-      break;
-    }
-    scan.skip_char();
-  }
-  return std::string(id);
+// Exactly one JSON value, with nothing the reader would skip or stop at: an answer may echo it.
+bool is_one_json_value(std::string_view text) {
+  return !outside_json(text) && json::accept(text);
 }
 
-// The parser's message without its "[json.exception.parse_error.101] " tag.
-std::string parse_failure(const json::exception& error) {
-  std::string_view text = error.what();
-  const std::size_t tag_end = text.find("] ");
-  if (text.starts_with("[json.exception") && tag_end != std::string_view::npos) {
-    text.remove_prefix(tag_end + 2);
+std::string_view without_byte_order_mark(std::string_view line) {
+  if (line.starts_with(kByteOrderMark)) {
+    line.remove_prefix(kByteOrderMark.size());
   }
-  return std::string(text);
+  return line;
 }
 
 }  // namespace
 
+std::string readable_id(std::string_view line) {
+  // Marks before the object do not hide the id, however many an editor or a pipe put there.
+  while (line.starts_with(kByteOrderMark)) {
+    line = without_byte_order_mark(line);
+  }
+  const std::optional<std::string_view> id = raw_member(line, "id");
+  return id && is_one_json_value(*id) ? std::string(*id) : "null";
+}
+
 Result<Request> parse_request_line(std::string_view line) {
-  if (line.starts_with(kByteOrderMark)) {
-    line.remove_prefix(kByteOrderMark.size());
+  const std::string_view text = without_byte_order_mark(line);
+  if (const std::optional<std::string> why = outside_json(text)) {
+    return Error{*why};
   }
-  json parsed;
-  try {
-    parsed = json::parse(line);
-  } catch (const json::exception& error) {  // parse_error, or out_of_range for 1e400
-    return Error{parse_failure(error)};
+  Result<json> read = parse_json(text);
+  if (!read) {
+    return Error{read.error()};
   }
+  json& parsed = read.value();
   if (!parsed.is_object()) {
     return Error{"a request is a JSON object"};
   }
@@ -147,7 +78,7 @@ Result<Request> parse_request_line(std::string_view line) {
     }
     request.args = std::move(*args);
   }
-  request.id = raw_id(line);
+  request.id = readable_id(line);
   return request;
 }
 
@@ -162,8 +93,8 @@ std::string answer_line(std::string_view id, const Answer& answer) {
   return line;
 }
 
-std::string bad_request_line(std::string_view why) {
-  return "{\"id\":null,\"err\":" + wire::text("bad request: " + std::string(why)) + "}";
+std::string bad_request_line(std::string_view id, std::string_view why) {
+  return answer_line(id, Answer{false, wire::text("bad request: " + std::string(why))});
 }
 
 }  // namespace zyne::host::headless

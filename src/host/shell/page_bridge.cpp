@@ -3,6 +3,8 @@
 #include <array>
 #include <random>
 
+#include "host/bridge/request_json.h"
+
 namespace zyne::host {
 namespace {
 
@@ -121,6 +123,41 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
 })();
 )JS";
 
+// A positive integer id as JSON text, or nothing.
+std::optional<std::uint64_t> message_id(const json& id) {
+  if (!id.is_number_unsigned() || id.get<std::uint64_t>() == 0) {
+    return std::nullopt;
+  }
+  return id.get<std::uint64_t>();
+}
+
+std::optional<json> raw_member_value(std::string_view text, std::string_view name) {
+  const std::optional<std::string_view> raw = raw_member(text, name);
+  if (!raw) {
+    return std::nullopt;
+  }
+  json value = json::parse(*raw, nullptr, /*allow_exceptions=*/false);
+  return value.is_discarded() ? std::nullopt : std::optional<json>(std::move(value));
+}
+
+// A message that the JSON reader refuses (the page's JSON.stringify writes an unpaired surrogate
+// as \ud800, which no JSON reader accepts) still carries its promise's id: answered with the
+// reader's reason, so the promise settles, when the id and the secret can be read on their own.
+std::optional<PageMessage> refused_message(std::string_view text, std::string_view token,
+                                           const std::string& reason) {
+  const std::optional<json> sent_token = raw_member_value(text, "t");
+  const std::optional<json> id = raw_member_value(text, "id");
+  if (!sent_token || !sent_token->is_string() ||
+      sent_token->get_ref<const std::string&>() != token || !id) {
+    return std::nullopt;
+  }
+  const std::optional<std::uint64_t> number = message_id(*id);
+  if (!number) {
+    return std::nullopt;
+  }
+  return PageMessage{*number, Error{"malformed request: " + reason}};
+}
+
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
@@ -131,7 +168,11 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }  // namespace
 
 std::optional<PageMessage> parse_page_message(std::string_view text, std::string_view token) {
-  const json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Result<json> read = parse_json(text);
+  if (!read) {
+    return refused_message(text, token, read.error());
+  }
+  const json& message = read.value();
   if (!message.is_object()) {
     return std::nullopt;
   }
@@ -140,10 +181,11 @@ std::optional<PageMessage> parse_page_message(std::string_view text, std::string
     return std::nullopt;
   }
   const auto id = message.find("id");
-  if (id == message.end() || !id->is_number_unsigned() || id->get<std::uint64_t>() == 0) {
+  const std::optional<std::uint64_t> number = id == message.end() ? std::nullopt : message_id(*id);
+  if (!number) {
     return std::nullopt;
   }
-  PageMessage parsed{id->get<std::uint64_t>(), Error{"malformed request"}};
+  PageMessage parsed{*number, Error{"malformed request"}};
   const std::string* kind = string_member(message, "kind");
   if (kind == nullptr) {
     return parsed;

@@ -36,8 +36,10 @@ struct PageMessage {
   Request request;
 };
 
-// Reads one message of the injected script. Nothing when it must be dropped unanswered: not JSON,
-// not an object, no positive integer id, or not carrying `token` (so not from our script).
+// Reads one message of the injected script. Nothing when it must be dropped unanswered: not an
+// object, no positive integer id, or not carrying `token` (so not from our script). Text that the
+// JSON reader refuses is answered with "malformed request: " and the reader's reason when its id
+// and token can still be read.
 std::optional<PageMessage> parse_page_message(std::string_view text, std::string_view token);
 
 // True for the schemes the desktop may open for the page: http, https, mailto and tel.

@@ -1,15 +1,21 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/platform.h"
 #include "platform/posix/error_text.h"
 #include "platform/posix/unique_handle.h"
+#include "platform/temporary_name.h"
 
 namespace zyne::platform {
 namespace {
@@ -40,13 +46,46 @@ class TemporaryName {
   std::string name_;
 };
 
+bool process_is_gone(std::uint64_t pid) {
+  return pid > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) ||
+         (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+// A writer that was killed between creating its temporary file and the rename leaves the file
+// behind; nobody else would ever remove it. A file of a running writer is kept unless it is so
+// old that the write cannot still be going on.
+void remove_stale_temporaries(int folder, const std::string& base) {
+  posix::UniqueFd listing_fd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!listing_fd) {
+    return;
+  }
+  posix::UniqueDir listing(::fdopendir(listing_fd.get()));
+  if (!listing) {
+    return;
+  }
+  static_cast<void>(listing_fd.release());  // the directory stream owns it now
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::optional<std::uint64_t> owner = temporary_owner(entry->d_name, base);
+    struct stat file {};
+    if (!owner || ::fstatat(folder, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file.st_mode)) {
+      continue;
+    }
+    if (process_is_gone(*owner) || now - file.st_mtime > kStaleTemporarySeconds) {
+      ::unlinkat(folder, entry->d_name, 0);
+    }
+  }
+}
+
 // The process id keeps two running copies of the program apart, the counter two threads of one;
 // O_EXCL refuses a leftover of an earlier process that had the same id, and the next number is
 // tried then.
 Result<UniqueFd> create_temporary(int folder, const std::string& base, std::string& name) {
   static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    name = base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+           std::string(kTemporarySuffix);
     UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file) {
       return file;
@@ -88,6 +127,7 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view co
     return Error{"the file is read-only"};
   }
 
+  remove_stale_temporaries(folder.get(), name);
   std::string temporary_name;
   Result<UniqueFd> created = create_temporary(folder.get(), name, temporary_name);
   if (!created) {

@@ -1,9 +1,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/temporary_name.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 
@@ -35,6 +38,56 @@ class TemporaryName {
   std::wstring path_;
 };
 
+bool process_is_gone(std::uint64_t pid) {
+  if (pid > MAXDWORD) {
+    return true;
+  }
+  UniqueHandle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+  if (!process) {
+    // Another user's process answers access denied: it runs.
+    return ::GetLastError() == ERROR_INVALID_PARAMETER;
+  }
+  DWORD exit_code = 0;
+  return ::GetExitCodeProcess(process.get(), &exit_code) && exit_code != STILL_ACTIVE;
+}
+
+std::int64_t file_time_seconds(const FILETIME& time) {
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / 10'000'000);  // 100 ns ticks
+}
+
+// A writer that was killed between creating its temporary file and the move leaves the file
+// behind; nobody else would ever remove it. A file of a running writer is kept unless it is so
+// old that the write cannot still be going on.
+void remove_stale_temporaries(const std::filesystem::path& target) {
+  const std::wstring folder = target.parent_path().wstring();
+  const std::string base = win32::to_utf8(target.filename().wstring());
+  WIN32_FIND_DATAW found{};
+  const std::wstring pattern = target.wstring() + L".*" + win32::to_wide(kTemporarySuffix);
+  const win32::UniqueSearch search = win32::adopt_search(::FindFirstFileW(pattern.c_str(), &found));
+  if (!search) {
+    return;
+  }
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  do {
+    const std::optional<std::uint64_t> owner =
+        temporary_owner(win32::to_utf8(found.cFileName), base);
+    if (!owner || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      continue;
+    }
+    if (process_is_gone(*owner) ||
+        file_time_seconds(now) - file_time_seconds(found.ftLastWriteTime) >
+            kStaleTemporarySeconds) {
+      const std::wstring leftover =
+          (folder.empty() ? std::wstring() : folder + L"\\") + found.cFileName;
+      ::DeleteFileW(leftover.c_str());
+    }
+  } while (::FindNextFileW(search.get(), &found));
+}
+
 // The process id keeps two running copies of the program apart, the counter two threads of one;
 // CREATE_NEW refuses a leftover of an earlier process that had the same id, and the next number is
 // tried then.
@@ -42,7 +95,7 @@ Result<UniqueHandle> create_temporary(const std::wstring& base, std::wstring& na
   static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = base + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(counter++) + L".tmp";
+           std::to_wstring(counter++) + win32::to_wide(kTemporarySuffix);
     UniqueHandle file = win32::adopt_file(::CreateFileW(
         name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) {
@@ -108,6 +161,7 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view co
   if (is_read_only(target)) {
     return Error{"the file is read-only"};
   }
+  remove_stale_temporaries(path);
   std::wstring temporary_name;
   Result<UniqueHandle> created = create_temporary(target, temporary_name);
   if (!created) {

@@ -15,6 +15,10 @@ inline void close_key(HKEY key) {
   ::RegCloseKey(key);
 }
 
+inline void close_search(HANDLE search) {
+  ::FindClose(search);
+}
+
 using UniqueHandle = zyne::UniqueHandle<HANDLE, close_handle, nullptr>;
 using UniqueKey = zyne::UniqueHandle<HKEY, close_key, nullptr>;
 
@@ -22,6 +26,12 @@ using UniqueKey = zyne::UniqueHandle<HKEY, close_key, nullptr>;
 // a template can take), so its answer is owned through this.
 inline UniqueHandle adopt_file(HANDLE file) {
   return UniqueHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+// A FindFirstFileW search, closed with FindClose; its failure is INVALID_HANDLE_VALUE too.
+using UniqueSearch = zyne::UniqueHandle<HANDLE, close_search, nullptr>;
+inline UniqueSearch adopt_search(HANDLE search) {
+  return UniqueSearch(search == INVALID_HANDLE_VALUE ? nullptr : search);
 }
 
 }  // namespace zyne::platform::win32

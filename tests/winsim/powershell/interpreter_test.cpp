@@ -1,6 +1,7 @@
 // The interpreter in-process: language, cmdlet semantics and error behaviour, on a seeded PC.
 #include <gtest/gtest.h>
 
+#include "dedada/powershell_runner.h"
 #include "pwsh_test_support.h"
 #include "run_script.h"
 #include "winsim/machine/store.h"
@@ -226,6 +227,41 @@ TEST(InterpreterEffects, AcceptedElevationPromptStartsTheProgramElevated) {
   EXPECT_EQ(session.started[0].first, "/opt/Bob's/zyne");
   EXPECT_TRUE(session.started[0].second);
   EXPECT_EQ(session.machine().session.elevated_launches.back(), "/opt/Bob's/zyne");
+}
+
+// The relaunch puts the program's own path between single quotes. PowerShell ends such a literal
+// at any of its five single quotes, so a user folder such as O’Brien must have its quote
+// doubled as well as the apostrophe of O'Brien.
+TEST(InterpreterEffects, RelaunchPathKeepsEveryKindOfSingleQuote) {
+  const std::string_view paths[] = {
+      "/home/O'Brien/zyne",
+      "/home/O\u2018Brien/zyne",
+      "/home/O\u2019Brien/zyne",
+      "/home/O\u201ABrien/zyne",
+      "/home/O\u201BBrien/zyne",
+      "/home/\u2019'\u2018;x/zyne",
+      "/home/O\u201CBrien\u201D/zyne",
+  };
+  for (std::string_view path : paths) {
+    Session session;
+    session.machine().session.elevated = false;
+    const auto outcome = session.run("Start-Process -FilePath '" +
+                                     zyne::dedada::escape_ps_single_quotes(path) + "' -Verb RunAs");
+    EXPECT_EQ(outcome.exit_code, 0) << path << "\n" << outcome.err;
+    ASSERT_EQ(session.started.size(), 1u) << path;
+    EXPECT_EQ(session.started[0].first, path);
+  }
+}
+
+TEST(InterpreterEffects, TypographicQuotesEndASingleQuotedLiteral) {
+  Session session;
+  EXPECT_EQ(session.run("\u2018it\u2019\u2019s\u201B").out, "it\u2019s\r\n");
+  EXPECT_EQ(session.run("'a\u201A\u201Ab' + \u2019c'").out, "a\u201Abc\r\n");
+  // Left as it is, the typographic quote ends the path early and the rest is read as code.
+  session.machine().session.elevated = false;
+  const auto outcome = session.run("Start-Process -FilePath '/home/O\u2019Brien/zyne' -Verb RunAs");
+  EXPECT_NE(outcome.exit_code, 0);
+  EXPECT_TRUE(session.started.empty() || session.started[0].first != "/home/O\u2019Brien/zyne");
 }
 
 TEST(InterpreterEffects, PowercfgListsSchemesInItsOwnFormat) {
