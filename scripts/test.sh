@@ -13,8 +13,6 @@ ctest --preset linux "$@"
 if (($#)); then
   exit 0
 fi
-for preset in windows; do
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-done
+cmake --preset windows
+cmake --build --preset windows
+ctest --preset windows
