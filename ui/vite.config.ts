@@ -1,9 +1,10 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { inlineShellCss } from './tooling/shellCss';
 
 export default defineConfig({
   base: '/',
-  plugins: [react()],
+  plugins: [react(), inlineShellCss()],
   build: {
     outDir: 'dist',
     assetsDir: 'assets',

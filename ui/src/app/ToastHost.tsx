@@ -1,4 +1,4 @@
-import { AnimatePresence, motion } from 'framer-motion';
+import { AnimatePresence, m } from 'framer-motion';
 import { useAppStore } from '../store/appStore';
 import { ToastGlyph } from './ToastGlyph';
 
@@ -9,7 +9,7 @@ export function ToastHost() {
     <div className="pointer-events-none fixed inset-x-0 bottom-5 z-50 grid justify-items-center">
       <AnimatePresence>
         {toast && (
-          <motion.div
+          <m.div
             key={`${toast.id}:${toast.message}`}
             role="status"
             initial={{ opacity: 0, y: 24, scale: 0.96 }}
@@ -19,7 +19,7 @@ export function ToastHost() {
           >
             <ToastGlyph kind={toast.kind} />
             <span className="text-sm font-medium text-slate-100">{toast.message}</span>
-          </motion.div>
+          </m.div>
         )}
       </AnimatePresence>
     </div>

@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Spinner } from './Spinner';
 
 interface TweakSwitchProps {
@@ -27,7 +27,7 @@ export function TweakSwitch({ label, applied, busy, onToggle }: TweakSwitchProps
           applied ? 'opacity-100' : 'opacity-0'
         }`}
       />
-      <motion.span
+      <m.span
         initial={false}
         animate={{ x: applied ? 24 : 4 }}
         transition={knobSpring}
@@ -36,7 +36,7 @@ export function TweakSwitch({ label, applied, busy, onToggle }: TweakSwitchProps
         }`}
       >
         {busy && <Spinner size={12} className="text-zyne-600" />}
-      </motion.span>
+      </m.span>
     </button>
   );
 }

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryRouter, Route, Routes, useNavigate } from 'react-router-dom';
+import { MemoryRouter, Route, Routes, useNavigate } from '../../router';
 import { appStore } from '../../store/appStore';
 import { fake } from '../../test/fakeApi';
 import { resetStore } from '../../test/resetStore';

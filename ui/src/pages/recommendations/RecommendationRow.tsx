@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Check } from 'lucide-react';
 import { Spinner } from '../../components/Spinner';
 import type { SystemInfo } from '../../lib/types';
@@ -22,7 +22,7 @@ export function RecommendationRow({ item, facts, index }: RecommendationRowProps
   const style = impactStyle(item.impact);
 
   return (
-    <motion.li
+    <m.li
       initial={{ opacity: 0, y: 6 }}
       animate={{ opacity: 1, y: 0 }}
       transition={{ duration: 0.3, ease: 'easeOut', delay: index * 0.03 }}
@@ -59,6 +59,6 @@ export function RecommendationRow({ item, facts, index }: RecommendationRowProps
           {busy ? <Spinner size={13} /> : 'Apply'}
         </button>
       )}
-    </motion.li>
+    </m.li>
   );
 }

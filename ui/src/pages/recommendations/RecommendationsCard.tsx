@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Rocket, WandSparkles } from 'lucide-react';
 import { useMemo } from 'react';
 import { useShallow } from 'zustand/react/shallow';
@@ -53,7 +53,7 @@ export function RecommendationsCard({ facts }: RecommendationsCardProps) {
             </span>
           </div>
           <div className="h-2 overflow-hidden rounded-full bg-white/5">
-            <motion.div
+            <m.div
               className="h-full w-full origin-left rounded-full bg-zyne-gradient shadow-glow"
               initial={{ scaleX: 0 }}
               animate={{ scaleX: percent / 100 }}
