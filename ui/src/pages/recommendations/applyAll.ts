@@ -1,5 +1,7 @@
 import type { BulkDeps } from '../dashboard/optimizeNow';
 import { errorText } from '../../lib/errorText';
+import { stepName, stoppedText } from '../../lib/flowText';
+import { untracked, type FlowSteps } from '../../lib/flowRuns';
 
 export const APPLY_ALL_PAUSE_MS = 70;
 
@@ -9,15 +11,25 @@ export interface ApplyAllDeps extends BulkDeps {
 
 // A tweak that fails is skipped so one stubborn setting does not hold back the rest; the closing
 // count is of the tweaks attempted, as the user asked for all of them.
-export async function applyAll(deps: ApplyAllDeps, ids: readonly string[]): Promise<void> {
+export function pendingRecommendations(ids: readonly string[], isApplied: (id: string) => boolean): string[] {
+  return ids.filter((id) => !isApplied(id));
+}
+
+// A tweak that fails counts as done for the progress and a stop, as it does for the closing count.
+export async function applyAll(
+  deps: ApplyAllDeps,
+  ids: readonly string[],
+  steps: FlowSteps = untracked,
+): Promise<void> {
   const { api, setStatus, notify, sleep, isApplied } = deps;
-  const pending = ids.filter((id) => !isApplied(id));
+  const pending = pendingRecommendations(ids, isApplied);
   if (pending.length === 0) {
     notify('All available recommendations are already applied 🎉', 'ok');
     return;
   }
   notify('Creating restore point…', 'ok');
   try {
+    steps.begin('Creating restore point…');
     await api.createRestorePoint();
   } catch (error) {
     // Without a restore point nothing is changed, and the user is told why.
@@ -25,12 +37,19 @@ export async function applyAll(deps: ApplyAllDeps, ids: readonly string[]): Prom
     return;
   }
   for (const id of pending) {
+    if (steps.stopRequested()) {
+      notify(stoppedText(steps.done(), pending.length, 'recommendations'), 'warn');
+      return;
+    }
+    steps.begin(stepName(id));
     try {
       await api.applyTweak(id);
     } catch {
+      steps.advance();
       continue;
     }
     setStatus(id, true);
+    steps.advance();
     await sleep(APPLY_ALL_PAUSE_MS);
   }
   notify(`Applied ${pending.length} recommendations 🚀`, 'ok');
