@@ -1,11 +1,14 @@
 // Stands in for the desktop shell's bridge: installed before the page's scripts run, it answers
 // every command, records each call in window.__hostCalls and fails the calls it is told to.
-// The test sets window.__FAKE_HOST__ = { answers, fail, applied } first (see harness.ts).
+// The test sets window.__FAKE_HOST__ = { answers, fail, applied, delays } first (see harness.ts).
 (() => {
   const config = window.__FAKE_HOST__ || {};
   const answers = config.answers || {};
   const rules = (config.fail || []).map((rule) => ({ ...rule, seen: 0 }));
   const applied = new Set(config.applied || []);
+  const delays = config.delays || {};
+  // Answers after the command's delay, as a slow host would; at once when it has none.
+  const later = (cmd, settle) => new Promise((resolve) => setTimeout(resolve, delays[cmd] || 0)).then(settle);
   const counts = {};
   const calls = [];
   window.__hostCalls = calls;
@@ -63,13 +66,11 @@
   window.__HOST_BRIDGE__ = {
     invoke(cmd, args = {}) {
       calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
-      const error = failure(cmd, args);
-      if (error !== undefined) return Promise.reject(error);
-      try {
-        return Promise.resolve(answer(cmd, args));
-      } catch (text) {
-        return Promise.reject(text);
-      }
+      return later(cmd, () => {
+        const error = failure(cmd, args);
+        if (error !== undefined) throw error;
+        return answer(cmd, args);
+      });
     },
     window: {
       minimize: windowOp('minimize'),

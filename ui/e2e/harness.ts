@@ -24,6 +24,8 @@ export interface FakeHostConfig {
   fail?: FailRule[];
   // Ids the host already records as applied.
   applied?: string[];
+  // Milliseconds the host takes to answer a command, by command name.
+  delays?: Record<string, number>;
 }
 
 export interface HostCall {
@@ -57,8 +59,13 @@ export interface OpenedPage {
   close(): Promise<void>;
 }
 
-export async function openPage(session: Session, route: string, host?: FakeHostConfig): Promise<OpenedPage> {
-  const context = await session.browser.newContext({ viewport: { width: 1180, height: 760 } });
+export async function openPage(
+  session: Session,
+  route: string,
+  host?: FakeHostConfig,
+  options: { reducedMotion?: 'reduce' | 'no-preference' } = {},
+): Promise<OpenedPage> {
+  const context = await session.browser.newContext({ viewport: { width: 1180, height: 760 }, ...options });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));

@@ -49,7 +49,7 @@ describe('CategoryPage', () => {
     show('/c/network');
     expect(screen.queryByRole('button', { name: /Clean all/ })).toBeNull();
     expect(statusQueries()).toHaveLength(7);
-    await waitFor(() => expect(screen.getByRole('button', { name: "Disable Nagle's algorithm" }).getAttribute('aria-pressed')).toBe('true'));
+    await waitFor(() => expect(screen.getByRole('switch', { name: "Disable Nagle's algorithm" }).getAttribute('aria-checked')).toBe('true'));
     expect(screen.getAllByRole('button', { pressed: false })).toHaveLength(6);
     act(() => navigate('/c/input'));
     await screen.findByRole('heading', { name: 'Input' });
@@ -66,7 +66,7 @@ describe('CategoryPage', () => {
     appStore.setState({ busy: { nagle_off: true } });
     show('/c/network');
     const before = fake.calls.length;
-    fireEvent.click(screen.getByRole('button', { name: "Disable Nagle's algorithm" }));
+    fireEvent.click(screen.getByRole('switch', { name: "Disable Nagle's algorithm" }));
     expect(fake.calls.length).toBe(before);
   });
 

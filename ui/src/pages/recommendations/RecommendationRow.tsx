@@ -53,6 +53,7 @@ export function RecommendationRow({ item, facts, index }: RecommendationRowProps
           type="button"
           className="btn-primary shrink-0 px-3.5 py-1.5 text-xs"
           disabled={busy}
+          aria-busy={busy}
           aria-label={busy ? `Applying ${tweak.name}` : `Apply ${tweak.name}`}
           onClick={() => void toggleTweak(tweak)}
         >

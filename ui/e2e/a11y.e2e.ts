@@ -1,0 +1,144 @@
+import AxeBuilder from '@axe-core/playwright';
+import type { Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { openPage, startSession, textOf, waitForToast, type OpenedPage, type Session } from './harness';
+
+let session: Session;
+let opened: OpenedPage | undefined;
+
+beforeAll(async () => {
+  session = await startSession();
+});
+afterEach(() => {
+  expect(opened?.errors ?? []).toEqual([]);
+});
+afterAll(async () => {
+  await opened?.close();
+  await session.close();
+});
+
+async function open(route: string, reducedMotion?: 'reduce'): Promise<Page> {
+  await opened?.close();
+  opened = await openPage(session, route, undefined, reducedMotion ? { reducedMotion } : {});
+  return opened.page;
+}
+
+const ROUTES: [string, string][] = [
+  ['/', 'Dashboard'],
+  ['/gamemode', 'ZYNE Game Mode'],
+  ['/c/performance', 'Performance'],
+  ['/c/gaming', 'Gaming'],
+  ['/c/network', 'Network'],
+  ['/c/input', 'Input'],
+  ['/c/privacy', 'Privacy'],
+  ['/c/visual', 'Visual'],
+  ['/c/browser', 'Browser'],
+  ['/c/cleanup', 'Cleanup'],
+  ['/c/debloat', 'Debloat'],
+  ['/settings', 'Settings'],
+];
+
+describe('accessibility', () => {
+  it.each(ROUTES)('%s has no serious or critical axe violation', async (route, title) => {
+    const page = await open(route);
+    await page.locator('h1', { hasText: title }).waitFor();
+    // Entrance animations settled, so colour contrast is judged on the page at rest.
+    await page.waitForTimeout(800);
+    const { violations } = await new AxeBuilder({ page }).analyze();
+    const grave = violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    expect(grave).toEqual([]);
+  });
+
+  it('turns on a tweak and runs Optimize now from the keyboard alone', async () => {
+    const page = await open('/');
+    await page.locator('h1', { hasText: 'Dashboard' }).waitFor();
+    const focused = () =>
+      page.evaluate(() => {
+        const el = document.activeElement as HTMLElement | null;
+        if (!el || el === document.body) return { name: '', role: '', ring: false, drag: false };
+        const style = getComputedStyle(el);
+        return {
+          name: (el.getAttribute('aria-label') ?? el.innerText ?? '').trim().split('\n')[0],
+          role: el.getAttribute('role') ?? el.tagName.toLowerCase(),
+          ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2,
+          // A control inside the drag region must be exempt from it, or it could not be used.
+          drag: !!el.closest('.titlebar-drag') && !el.closest('.titlebar-no-drag'),
+        };
+      });
+    const seen: string[] = [];
+    // Tabs forward (or back) until the focused control's name matches; every stop on the way
+    // shows the focus ring and none lies in the drag region.
+    async function tabTo(name: RegExp, back = false) {
+      for (let i = 0; i < 80; i += 1) {
+        await page.keyboard.press(back ? 'Shift+Tab' : 'Tab');
+        const f = await focused();
+        seen.push(f.name);
+        expect(f.ring, `focus ring on "${f.name}"`).toBe(true);
+        expect(f.drag, `"${f.name}" in the drag region`).toBe(false);
+        if (name.test(f.name)) return f;
+      }
+      throw new Error(`no control named ${name} reached; seen: ${seen.join(' | ')}`);
+    }
+
+    await tabTo(/^Network$/);
+    // The window's own buttons come first, then the navigation in its order.
+    expect(seen.slice(0, 5)).toEqual(['Minimize', 'Maximize', 'Close', 'Dashboard', 'Game Mode']);
+    await page.keyboard.press('Enter');
+    await page.locator('h1', { hasText: 'Network' }).waitFor();
+    const nagle = await tabTo(/^Disable Nagle's algorithm$/);
+    expect(nagle.role).toBe('switch');
+    await page.keyboard.press('Space');
+    await waitForToast(page, "Disable Nagle's algorithm applied");
+    expect(await page.getByRole('switch', { name: "Disable Nagle's algorithm" }).getAttribute('aria-checked')).toBe('true');
+    // Focus stays on the switch through its busy time.
+    expect((await focused()).name).toBe("Disable Nagle's algorithm");
+
+    await tabTo(/^Dashboard$/, true);
+    await page.keyboard.press('Enter');
+    await page.locator('h1', { hasText: 'Dashboard' }).waitFor();
+    await tabTo(/Optimize now/);
+    await page.keyboard.press('Enter');
+    await waitForToast(page, '37 optimizations applied 🚀');
+    expect(await textOf(page, 'applied-count')).toBe('38/64');
+  });
+
+  it('turns motion down when the system asks for less', async () => {
+    const firstFrame = (page: Page, title: string) =>
+      // Read on the first frame that shows the page's heading: an entrance animation would have
+      // the cards still transparent there.
+      page.evaluate(
+        (heading) =>
+          new Promise<{ cards: number[]; dot: string }>((done) => {
+            const look = () => {
+              if (document.querySelector('main h1')?.textContent !== heading) return requestAnimationFrame(look);
+              const cards = [...document.querySelectorAll('main .card')].map((c) => {
+                let o = 1;
+                for (let el: Element | null = c; el; el = el.parentElement) o *= Number(getComputedStyle(el).opacity);
+                return o;
+              });
+              const dot = document.querySelector('.animate-pulse-glow');
+              done({ cards, dot: dot ? getComputedStyle(dot).animationName : '' });
+            };
+            look();
+          }),
+        title,
+      );
+
+    const reduced = await open('/settings', 'reduce');
+    const still = await firstFrame(reduced, 'Settings');
+    expect(still.dot).toBe('none');
+    expect(Math.min(...still.cards)).toBe(1);
+    await reduced.getByRole('link', { name: /Game Mode/ }).click();
+    const moved = await firstFrame(reduced, 'ZYNE Game Mode');
+    expect(Math.min(...moved.cards)).toBe(1);
+
+    // The same reading without the request shows the motion it turns off.
+    const normal = await open('/settings');
+    const lively = await firstFrame(normal, 'Settings');
+    expect(lively.dot).toBe('pulse-glow');
+    await normal.getByRole('link', { name: /Game Mode/ }).click();
+    expect(Math.min(...(await firstFrame(normal, 'ZYNE Game Mode')).cards)).toBeLessThan(1);
+  });
+});

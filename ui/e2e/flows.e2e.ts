@@ -1,0 +1,112 @@
+import type { Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import {
+  commands,
+  openPage,
+  screenshot,
+  startSession,
+  textOf,
+  toasts,
+  waitForToast,
+  type FakeHostConfig,
+  type OpenedPage,
+  type Session,
+} from './harness';
+
+// The long flows against a host slowed down enough for their progress to be seen and stopped.
+let session: Session;
+let opened: OpenedPage | undefined;
+
+beforeAll(async () => {
+  session = await startSession();
+});
+afterEach(() => {
+  expect(opened?.errors ?? []).toEqual([]);
+});
+afterAll(async () => {
+  await opened?.close();
+  await session.close();
+});
+
+const SLOW: FakeHostConfig = { delays: { apply_tweak: 150, revert_tweak: 150, create_restore_point: 200 } };
+
+async function open(route: string, host: FakeHostConfig = SLOW): Promise<Page> {
+  await opened?.close();
+  opened = await openPage(session, route, host);
+  return opened.page;
+}
+
+const count = async (page: Page, kind: string) => Number((await textOf(page, `progress-${kind}-count`)).split('/')[0]);
+
+// Waits until the flow has finished `atLeast` items, checks what its progress shows, stops it
+// and returns what the stop toast says was done.
+async function stopPartWay(page: Page, kind: string, total: number, atLeast: number, items: string): Promise<number> {
+  await expect.poll(() => count(page, kind), { timeout: 30_000, interval: 50 }).toBeGreaterThanOrEqual(atLeast);
+  const bar = page.getByTestId(`progress-${kind}`).getByRole('progressbar');
+  expect(Number(await bar.getAttribute('aria-valuemax'))).toBe(total);
+  expect(Number(await bar.getAttribute('aria-valuenow'))).toBeGreaterThanOrEqual(atLeast);
+  expect(await textOf(page, `progress-${kind}-step`)).toMatch(/^· \S/);
+  await screenshot(page, `progress-${kind}`);
+  await page.getByTestId(`progress-${kind}`).getByRole('button', { name: 'Stop' }).click();
+  const stopped = new RegExp(`^Stopped after (\\d+) of ${total} ${items}$`);
+  await waitForToast(page, stopped);
+  const done = Number((await toasts(page)).find((t) => stopped.test(t))!.match(stopped)![1]);
+  expect(done).toBeGreaterThanOrEqual(atLeast);
+  expect(done).toBeLessThan(total);
+  await page.getByTestId(`progress-${kind}`).waitFor({ state: 'detached' });
+  return done;
+}
+
+// Nothing is sent once the stop has been honoured.
+async function settledCommands(page: Page, cmd: string): Promise<string[]> {
+  await page.waitForTimeout(500);
+  return (await commands(page, cmd)).map((c) => String(c.args.id));
+}
+
+describe('long flows show their progress and stop cleanly', () => {
+  it('Optimize now', async () => {
+    const page = await open('/');
+    await page.getByRole('button', { name: 'Optimize now' }).click();
+    await expect.poll(() => textOf(page, 'progress-optimize-step')).toBe('· Creating restore point…');
+    const done = await stopPartWay(page, 'optimize', 37, 3, 'optimizations');
+    expect(await settledCommands(page, 'apply_tweak')).toHaveLength(done);
+    // Every tweak that ran is recorded as applied, and no other.
+    expect(await textOf(page, 'applied-count')).toBe(`${done}/64`);
+    expect(await toasts(page)).not.toContain('37 optimizations applied 🚀');
+    await page.getByRole('button', { name: 'Optimize now' }).waitFor();
+  });
+
+  it('Apply all', async () => {
+    const page = await open('/');
+    await page.getByRole('button', { name: 'Apply all' }).click();
+    const done = await stopPartWay(page, 'applyAll', 11, 2, 'recommendations');
+    const sent = await settledCommands(page, 'apply_tweak');
+    expect(sent).toHaveLength(done);
+    await expect.poll(() => textOf(page, 'rec-score')).toMatch(new RegExp(`^${done}/11 · `));
+    for (const id of sent) await page.getByTestId(`rec-${id}`).getByText('Applied').waitFor();
+  });
+
+  it('Game Mode, activating and deactivating', async () => {
+    const page = await open('/gamemode', { delays: { apply_tweak: 40, revert_tweak: 150, create_restore_point: 100 } });
+    await page.getByRole('button', { name: 'Activate Game Mode' }).click();
+    await expect.poll(() => textOf(page, 'progress-gameMode')).toMatch(/^Activating… \d+\/14/);
+    await waitForToast(page, 'Game Mode activated 🎮');
+    await page.getByText('14/14 active').waitFor();
+
+    await page.getByRole('button', { name: 'Deactivate Game Mode' }).click();
+    await expect.poll(() => textOf(page, 'progress-gameMode')).toMatch(/^Deactivating… \d+\/14/);
+    const done = await stopPartWay(page, 'gameMode', 14, 3, 'Game Mode tweaks');
+    expect(await settledCommands(page, 'revert_tweak')).toHaveLength(done);
+    await page.getByText(`${14 - done}/14 active`).waitFor();
+    expect(await toasts(page)).not.toContain('Game Mode deactivated');
+
+    // Stopped part-way the set is partly applied, so the page shows OFF and activates next.
+    await page.evaluate(() => {
+      (window as unknown as { __FAKE_HOST__: FakeHostConfig }).__FAKE_HOST__.delays!.apply_tweak = 150;
+    });
+    await page.getByRole('button', { name: 'Activate Game Mode' }).click();
+    const again = await stopPartWay(page, 'gameMode', 14, 1, 'Game Mode tweaks');
+    expect((await commands(page, 'create_restore_point')).length).toBe(2);
+    expect(await settledCommands(page, 'apply_tweak')).toHaveLength(14 + again);
+  });
+});
