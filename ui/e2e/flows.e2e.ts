@@ -1,40 +1,11 @@
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import {
-  commands,
-  openPage,
-  screenshot,
-  startSession,
-  textOf,
-  toasts,
-  waitForToast,
-  type FakeHostConfig,
-  type OpenedPage,
-  type Session,
-} from './harness';
+import { describe, expect, it } from 'vitest';
+import { commands, pageSuite, screenshot, textOf, toasts, waitForToast, type FakeHostConfig } from './harness';
 
 // The long flows against a host slowed down enough for their progress to be seen and stopped.
-let session: Session;
-let opened: OpenedPage | undefined;
-
-beforeAll(async () => {
-  session = await startSession();
-});
-afterEach(() => {
-  expect(opened?.errors ?? []).toEqual([]);
-});
-afterAll(async () => {
-  await opened?.close();
-  await session.close();
-});
-
 const SLOW: FakeHostConfig = { delays: { apply_tweak: 150, revert_tweak: 150, create_restore_point: 200 } };
-
-async function open(route: string, host: FakeHostConfig = SLOW): Promise<Page> {
-  await opened?.close();
-  opened = await openPage(session, route, host);
-  return opened.page;
-}
+const openPage = pageSuite();
+const open = (route: string, host: FakeHostConfig = SLOW) => openPage(route, host);
 
 const count = async (page: Page, kind: string) => Number((await textOf(page, `progress-${kind}-count`)).split('/')[0]);
 

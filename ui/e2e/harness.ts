@@ -2,6 +2,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, expect } from 'vitest';
 import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.mjs';
 import { serveFolder, type StaticServer } from './staticServer.mjs';
 
@@ -79,6 +80,32 @@ export async function openPage(
   await page.goto(`${session.server.url}/#${route}`);
   await page.locator('main').waitFor();
   return { page, errors, close: () => context.close() };
+}
+
+// One browser for a test file, and a page opened anew for each call of the returned function.
+// Whatever a test did, its page must not have thrown or logged an error on the way.
+export function pageSuite(): (
+  route: string,
+  host?: FakeHostConfig,
+  options?: { reducedMotion?: 'reduce' | 'no-preference' },
+) => Promise<Page> {
+  let session: Session;
+  let opened: OpenedPage | undefined;
+  beforeAll(async () => {
+    session = await startSession();
+  });
+  afterEach(() => {
+    expect(opened?.errors ?? []).toEqual([]);
+  });
+  afterAll(async () => {
+    await opened?.close();
+    await session.close();
+  });
+  return async (route, host, options) => {
+    await opened?.close();
+    opened = await openPage(session, route, host, options);
+    return opened.page;
+  };
 }
 
 export function hostCalls(page: Page): Promise<HostCall[]> {

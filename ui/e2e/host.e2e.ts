@@ -1,39 +1,18 @@
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
   commands,
   hostCalls,
-  openPage,
+  pageSuite,
   screenshot,
-  startSession,
   textOf,
   toasts,
   waitForToast,
   type FakeHostConfig,
-  type OpenedPage,
-  type Session,
 } from './harness';
 
-let session: Session;
-let opened: OpenedPage | undefined;
-
-beforeAll(async () => {
-  session = await startSession();
-});
-// Whatever a test did, the page must not have thrown or logged an error on the way.
-afterEach(() => {
-  expect(opened?.errors ?? []).toEqual([]);
-});
-afterAll(async () => {
-  await opened?.close();
-  await session.close();
-});
-
-async function open(route: string, host: FakeHostConfig = {}): Promise<Page> {
-  await opened?.close();
-  opened = await openPage(session, route, host);
-  return opened.page;
-}
+const openPage = pageSuite();
+const open = (route: string, host: FakeHostConfig = {}): Promise<Page> => openPage(route, host);
 
 const ids = async (page: Page, cmd: string) => (await commands(page, cmd)).map((c) => c.args.id);
 

@@ -1,26 +1,8 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { openPage, screenshot, startSession, textOf, waitForToast, type OpenedPage, type Session } from './harness';
+import { describe, expect, it } from 'vitest';
+import { pageSuite, screenshot, textOf, waitForToast } from './harness';
 
-let session: Session;
-let opened: OpenedPage | undefined;
-
-beforeAll(async () => {
-  session = await startSession();
-});
-// Whatever a test did, the page must not have thrown or logged an error on the way.
-afterEach(() => {
-  expect(opened?.errors ?? []).toEqual([]);
-});
-afterAll(async () => {
-  await opened?.close();
-  await session.close();
-});
-
-async function open(route: string) {
-  await opened?.close();
-  opened = await openPage(session, route);
-  return opened.page;
-}
+const openPage = pageSuite();
+const open = (route: string) => openPage(route);
 
 const recRows = (page: Awaited<ReturnType<typeof open>>) => page.locator('li[data-testid^="rec-"]');
 const switches = (page: Awaited<ReturnType<typeof open>>) => page.locator('main [role="switch"]');
