@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { commands, pageSuite, screenshot, textOf, toasts, waitForToast, type FakeHostConfig } from './harness';
 
 // The long flows against a host slowed down enough for their progress to be seen and stopped.
-const SLOW: FakeHostConfig = { delays: { apply_tweak: 150, revert_tweak: 150, create_restore_point: 200 } };
+const SLOW: FakeHostConfig = { delays: { apply_tweak: 300, revert_tweak: 300, create_restore_point: 1000 } };
 const openPage = pageSuite();
 const open = (route: string, host: FakeHostConfig = SLOW) => openPage(route, host);
 
@@ -17,7 +17,6 @@ async function stopPartWay(page: Page, kind: string, total: number, atLeast: num
   expect(Number(await bar.getAttribute('aria-valuemax'))).toBe(total);
   expect(Number(await bar.getAttribute('aria-valuenow'))).toBeGreaterThanOrEqual(atLeast);
   expect(await textOf(page, `progress-${kind}-step`)).toMatch(/^· \S/);
-  await screenshot(page, `progress-${kind}`);
   await page.getByTestId(`progress-${kind}`).getByRole('button', { name: 'Stop' }).click();
   const stopped = new RegExp(`^Stopped after (\\d+) of ${total} ${items}$`);
   await waitForToast(page, stopped);
@@ -39,6 +38,8 @@ describe('long flows show their progress and stop cleanly', () => {
     const page = await open('/');
     await page.getByRole('button', { name: 'Optimize now' }).click();
     await expect.poll(() => textOf(page, 'progress-optimize-step')).toBe('· Creating restore point…');
+    await expect.poll(() => count(page, 'optimize'), { timeout: 30_000 }).toBeGreaterThanOrEqual(1);
+    await screenshot(page, 'progress-optimize', true);
     const done = await stopPartWay(page, 'optimize', 37, 3, 'optimizations');
     expect(await settledCommands(page, 'apply_tweak')).toHaveLength(done);
     // Every tweak that ran is recorded as applied, and no other.
@@ -58,7 +59,7 @@ describe('long flows show their progress and stop cleanly', () => {
   });
 
   it('Game Mode, activating and deactivating', async () => {
-    const page = await open('/gamemode', { delays: { apply_tweak: 40, revert_tweak: 150, create_restore_point: 100 } });
+    const page = await open('/gamemode', { delays: { apply_tweak: 40, revert_tweak: 300, create_restore_point: 100 } });
     await page.getByRole('button', { name: 'Activate Game Mode' }).click();
     await expect.poll(() => textOf(page, 'progress-gameMode')).toMatch(/^Activating… \d+\/14/);
     await waitForToast(page, 'Game Mode activated 🎮');
@@ -73,7 +74,7 @@ describe('long flows show their progress and stop cleanly', () => {
 
     // Stopped part-way the set is partly applied, so the page shows OFF and activates next.
     await page.evaluate(() => {
-      (window as unknown as { __FAKE_HOST__: FakeHostConfig }).__FAKE_HOST__.delays!.apply_tweak = 150;
+      (window as unknown as { __FAKE_HOST__: FakeHostConfig }).__FAKE_HOST__.delays!.apply_tweak = 300;
     });
     await page.getByRole('button', { name: 'Activate Game Mode' }).click();
     const again = await stopPartWay(page, 'gameMode', 14, 1, 'Game Mode tweaks');

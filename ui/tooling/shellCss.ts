@@ -39,7 +39,8 @@ export function shellCss(css: string, classes: Set<string>): string {
     else {
       rule.selectors = kept;
       rule.walkDecls(/^animation(-name)?$/, (d) => {
-        keyframesUsed.add(d.value.split(/\s+/)[0]);
+        // The name may stand anywhere in the shorthand ("3s ease-in-out infinite pulse-glow").
+        for (const word of d.value.split(/[\s,]+/)) keyframesUsed.add(word);
       });
     }
   });
