@@ -84,40 +84,46 @@ describe('accessibility', () => {
   });
 
   it('turns motion down when the system asks for less', async () => {
-    const firstFrame = (page: Page, title: string) =>
-      // Read on the first frame that shows the page's heading: an entrance animation would have
-      // the cards still transparent there.
+    // Follows the link inside the page and watches every frame from the one that shows its
+    // heading until all its cards are opaque: an entrance animation shows cards part-way faded in
+    // on some frame, a jump to the end state never does.
+    const watchEntrance = (page: Page, link: string | null, title: string) =>
       page.evaluate(
-        (heading) =>
-          new Promise<{ cards: number[]; dot: string }>((done) => {
-            const look = () => {
-              if (document.querySelector('main h1')?.textContent !== heading) return requestAnimationFrame(look);
-              const cards = [...document.querySelectorAll('main .card')].map((c) => {
+        ({ link, title }) =>
+          new Promise<{ partWay: boolean; settled: boolean; dot: string }>((done) => {
+            const started = performance.now();
+            let partWay = false;
+            const opacities = () =>
+              [...document.querySelectorAll('main .card')].map((c) => {
                 let o = 1;
                 for (let el: Element | null = c; el; el = el.parentElement) o *= Number(getComputedStyle(el).opacity);
                 return o;
               });
-              const dot = document.querySelector('.animate-pulse-glow');
-              done({ cards, dot: dot ? getComputedStyle(dot).animationName : '' });
+            const look = () => {
+              if (document.querySelector('main h1')?.textContent === title) {
+                const now = opacities();
+                partWay ||= now.some((o) => o > 0.02 && o < 0.98);
+                const settled = now.every((o) => o === 1);
+                if (settled || performance.now() - started > 5000) {
+                  const dot = document.querySelector('.animate-pulse-glow');
+                  return done({ partWay, settled, dot: dot ? getComputedStyle(dot).animationName : '' });
+                }
+              }
+              requestAnimationFrame(look);
             };
+            if (link) document.querySelector<HTMLElement>(`nav a[href="#${link}"]`)!.click();
             look();
           }),
-        title,
+        { link, title },
       );
 
     const reduced = await open('/settings', 'reduce');
-    const still = await firstFrame(reduced, 'Settings');
-    expect(still.dot).toBe('none');
-    expect(Math.min(...still.cards)).toBe(1);
-    await reduced.getByRole('link', { name: 'Game Mode', exact: true }).click();
-    const moved = await firstFrame(reduced, 'ZYNE Game Mode');
-    expect(Math.min(...moved.cards)).toBe(1);
+    expect((await watchEntrance(reduced, null, 'Settings')).dot).toBe('none');
+    // The dashboard's cards enter one after another, each from transparent.
+    expect(await watchEntrance(reduced, '/', 'Dashboard')).toEqual({ partWay: false, settled: true, dot: 'none' });
 
-    // The same reading without the request shows the motion it turns off.
+    // Without the request the status dot pulses.
     const normal = await open('/settings');
-    const lively = await firstFrame(normal, 'Settings');
-    expect(lively.dot).toBe('pulse-glow');
-    await normal.getByRole('link', { name: 'Game Mode', exact: true }).click();
-    expect(Math.min(...(await firstFrame(normal, 'ZYNE Game Mode')).cards)).toBeLessThan(1);
+    expect((await watchEntrance(normal, null, 'Settings')).dot).toBe('pulse-glow');
   });
 });

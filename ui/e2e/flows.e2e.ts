@@ -17,10 +17,12 @@ async function stopPartWay(page: Page, kind: string, total: number, atLeast: num
   expect(Number(await bar.getAttribute('aria-valuemax'))).toBe(total);
   expect(Number(await bar.getAttribute('aria-valuenow'))).toBeGreaterThanOrEqual(atLeast);
   expect(await textOf(page, `progress-${kind}-step`)).toMatch(/^· \S/);
+  const earlier = (await toasts(page)).length;
   await page.getByTestId(`progress-${kind}`).getByRole('button', { name: 'Stop' }).click();
+  // Only a toast raised after the click counts: an earlier run may have been stopped too.
   const stopped = new RegExp(`^Stopped after (\\d+) of ${total} ${items}$`);
-  await waitForToast(page, stopped);
-  const done = Number((await toasts(page)).find((t) => stopped.test(t))!.match(stopped)![1]);
+  await expect.poll(async () => (await toasts(page)).slice(earlier).find((t) => stopped.test(t)), { timeout: 30_000 }).toBeTruthy();
+  const done = Number((await toasts(page)).slice(earlier).find((t) => stopped.test(t))!.match(stopped)![1]);
   expect(done).toBeGreaterThanOrEqual(atLeast);
   expect(done).toBeLessThan(total);
   await page.getByTestId(`progress-${kind}`).waitFor({ state: 'detached' });
