@@ -40,7 +40,7 @@ describe('CategoryPage', () => {
     expect(screen.getByRole('button', { name: /Clean all/ })).toBeTruthy();
     expect(screen.getByText(/These actions remove temporary files/)).toBeTruthy();
     expect(screen.getAllByRole('button', { name: /^Run / })).toHaveLength(7);
-    expect(screen.queryAllByRole('button', { pressed: false })).toHaveLength(0);
+    expect(screen.queryAllByRole('switch')).toHaveLength(0);
     expect(statusQueries()).toEqual([]);
   });
 
@@ -50,7 +50,7 @@ describe('CategoryPage', () => {
     expect(screen.queryByRole('button', { name: /Clean all/ })).toBeNull();
     expect(statusQueries()).toHaveLength(7);
     await waitFor(() => expect(screen.getByRole('switch', { name: "Disable Nagle's algorithm" }).getAttribute('aria-checked')).toBe('true'));
-    expect(screen.getAllByRole('button', { pressed: false })).toHaveLength(6);
+    expect(screen.getAllByRole('switch', { checked: false })).toHaveLength(6);
     act(() => navigate('/c/input'));
     await screen.findByRole('heading', { name: 'Input' });
     expect(statusQueries().slice(7)).toEqual(['mouse_accel_off', 'mouse_hover_fast', 'keyboard_fast', 'sticky_keys_off', 'filter_keys_off']);
