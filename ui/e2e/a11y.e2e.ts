@@ -5,7 +5,7 @@ import { pageSuite, textOf, waitForToast } from './harness';
 
 const openPage = pageSuite();
 const open = (route: string, reducedMotion?: 'reduce') =>
-  openPage(route, undefined, reducedMotion ? { reducedMotion } : {});
+  openPage(route, null, reducedMotion ? { reducedMotion } : {});
 
 // One row per route, and the cleanup category besides, whose cards carry buttons, not switches.
 const ROUTES: [string, string][] = [

@@ -1,6 +1,8 @@
 // Stands in for the desktop shell's bridge: installed before the page's scripts run, it answers
 // every command, records each call in window.__hostCalls and fails the calls it is told to.
-// The test sets window.__FAKE_HOST__ = { answers, fail, applied, delays } first (see harness.ts).
+// The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, delays, tweakIds } first
+// (see harness.ts). Besides the record (`applied`) it keeps what the simulated Windows holds:
+// every recorded tweak at first, changed by `detected`, then by each apply and revert.
 (() => {
   const config = window.__FAKE_HOST__ || {};
   const answers = config.answers || {};
@@ -9,9 +11,39 @@
   const delays = config.delays || {};
   // Answers after the command's delay, as a slow host would; at once when it has none.
   const later = (cmd, settle) => new Promise((resolve) => setTimeout(resolve, delays[cmd] || 0)).then(settle);
+  const tweakIds = config.tweakIds || [];
+  const system = new Map([...applied].map((id) => [id, 'applied']));
+  for (const [id, state] of Object.entries(config.detected || {})) system.set(id, state);
   const counts = {};
+  // Answers of the commands named in `hold` are delivered when the test calls window.__releaseHost().
+  const held = new Set(config.hold || []);
+  let release;
+  const gate = new Promise((resolve) => (release = resolve));
+  window.__releaseHost = () => release();
   const calls = [];
   window.__hostCalls = calls;
+
+  const known = (id) => {
+    if (!tweakIds.includes(id)) throw `unknown tweak: ${id}`;
+    return id;
+  };
+  // A tweak whose state cannot be read stays unreadable, as it would on Windows.
+  const change = (id, state) => {
+    if (system.get(id) !== 'unknown') system.set(id, state);
+  };
+  const detect = (args) => {
+    const asked = args.ids === undefined ? tweakIds : args.ids;
+    if (!Array.isArray(asked) || asked.some((id) => typeof id !== 'string')) {
+      throw 'invalid args `ids` for command `detect_tweaks`: expected a sequence of strings';
+    }
+    asked.forEach(known);
+    return Object.fromEntries(asked.map((id) => [id, system.get(id) || 'not_applied']));
+  };
+  const scripts = (id) => ({
+    apply: `Set-ItemProperty -Path 'HKCU:\\Software\\Fake' -Name '${known(id)}' -Value 1 -Type DWord`,
+    revert: `Remove-ItemProperty -Path 'HKCU:\\Software\\Fake' -Name '${id}'`,
+    check: `(Get-ItemProperty -Path 'HKCU:\\Software\\Fake').'${id}' -eq 1`,
+  });
 
   const defaults = {
     get_system_info: () => ({
@@ -31,8 +63,10 @@
       processes: 150 - (n % 12),
     }),
     tweak_status: (n, args) => applied.has(args.id),
-    apply_tweak: (n, args) => (applied.add(args.id), null),
-    revert_tweak: (n, args) => (applied.delete(args.id), null),
+    apply_tweak: (n, args) => (applied.add(args.id), change(args.id, 'applied'), null),
+    revert_tweak: (n, args) => (applied.delete(args.id), change(args.id, 'not_applied'), null),
+    detect_tweaks: (n, args) => detect(args),
+    tweak_scripts: (n, args) => scripts(args.id),
     run_cleanup: () => ({ freed_mb: 321 }),
     create_restore_point: () => null,
   };
@@ -66,11 +100,17 @@
   window.__HOST_BRIDGE__ = {
     invoke(cmd, args = {}) {
       calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
-      return later(cmd, () => {
+      const settle = () => {
         const error = failure(cmd, args);
         if (error !== undefined) throw error;
         return answer(cmd, args);
-      });
+      };
+      if (!held.has(cmd)) return later(cmd, settle);
+      // A held command answers what held when it was sent, only later, as a slow reading would.
+      const reply = new Promise((resolve) => resolve(settle()));
+      // Marked as seen so a refusal waiting for the release is not reported as unhandled.
+      reply.catch(() => undefined);
+      return gate.then(() => reply);
     },
     window: {
       minimize: windowOp('minimize'),

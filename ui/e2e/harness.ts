@@ -3,6 +3,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect } from 'vitest';
+import { dedada } from '../src/catalogue/dedada';
 import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.mjs';
 import { serveFolder, type StaticServer } from './staticServer.mjs';
 
@@ -27,7 +28,14 @@ export interface FakeHostConfig {
   applied?: string[];
   // Milliseconds the host takes to answer a command, by command name.
   delays?: Record<string, number>;
+  // What Windows holds where it differs from the record, as `detect_tweaks` reads it.
+  detected?: Record<string, 'applied' | 'not_applied' | 'unknown'>;
+  // Commands whose answers wait for releaseHost(page).
+  hold?: string[];
 }
+
+// The fake host knows the same tweaks as the real one, so it can refuse any other id.
+const TWEAK_IDS = dedada.filter((t) => !t.action).map((t) => t.id);
 
 export interface HostCall {
   cmd: string;
@@ -75,18 +83,20 @@ export async function openPage(
   });
   await page.addInitScript({ content: TOAST_RECORDER });
   if (host) {
-    await page.addInitScript({ content: `window.__FAKE_HOST__ = ${JSON.stringify(host)};\n${FAKE_HOST}` });
+    const config = { ...host, tweakIds: TWEAK_IDS };
+    await page.addInitScript({ content: `window.__FAKE_HOST__ = ${JSON.stringify(config)};\n${FAKE_HOST}` });
   }
   await page.goto(`${session.server.url}/#${route}`);
   await page.locator('main').waitFor();
   return { page, errors, close: () => context.close() };
 }
 
-// One browser for a test file, and a page opened anew for each call of the returned function.
-// Whatever a test did, its page must not have thrown or logged an error on the way.
+// One browser for a test file, one page open at a time, and after every test the check that the
+// page neither threw nor logged an error on the way. The opener takes null for the host to open
+// the page outside it, in preview mode.
 export function pageSuite(): (
   route: string,
-  host?: FakeHostConfig,
+  host?: FakeHostConfig | null,
   options?: { reducedMotion?: 'reduce' | 'no-preference' },
 ) => Promise<Page> {
   let session: Session;
@@ -101,9 +111,9 @@ export function pageSuite(): (
     await opened?.close();
     await session.close();
   });
-  return async (route, host, options) => {
+  return async (route, host = {}, options = {}) => {
     await opened?.close();
-    opened = await openPage(session, route, host, options);
+    opened = await openPage(session, route, host ?? undefined, options);
     return opened.page;
   };
 }
@@ -114,6 +124,10 @@ export function hostCalls(page: Page): Promise<HostCall[]> {
 
 export async function commands(page: Page, cmd: string): Promise<HostCall[]> {
   return (await hostCalls(page)).filter((c) => c.cmd === cmd);
+}
+
+export async function releaseHost(page: Page): Promise<void> {
+  await page.evaluate(() => (window as unknown as { __releaseHost(): void }).__releaseHost());
 }
 
 export function toasts(page: Page): Promise<string[]> {

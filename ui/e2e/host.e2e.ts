@@ -8,11 +8,9 @@ import {
   textOf,
   toasts,
   waitForToast,
-  type FakeHostConfig,
 } from './harness';
 
-const openPage = pageSuite();
-const open = (route: string, host: FakeHostConfig = {}): Promise<Page> => openPage(route, host);
+const open = pageSuite();
 
 const ids = async (page: Page, cmd: string) => (await commands(page, cmd)).map((c) => c.args.id);
 

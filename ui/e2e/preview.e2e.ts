@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { pageSuite, screenshot, textOf, waitForToast } from './harness';
 
 const openPage = pageSuite();
-const open = (route: string) => openPage(route);
+const open = (route: string) => openPage(route, null);
 
 const recRows = (page: Awaited<ReturnType<typeof open>>) => page.locator('li[data-testid^="rec-"]');
 const switches = (page: Awaited<ReturnType<typeof open>>) => page.locator('main [role="switch"]');

@@ -1,9 +1,12 @@
 import { m } from 'framer-motion';
 import type { TweakRecord } from '../catalogue';
 import { useAppStore } from '../store/appStore';
+import { DriftMarker } from './DriftMarker';
 import { RunButton } from './RunButton';
+import { ScriptsDisclosure } from './ScriptsDisclosure';
 import { TweakBadges } from './TweakBadges';
 import { TweakSwitch } from './TweakSwitch';
+import { tweakTitleId } from './tweakIds';
 
 // Reads only this tweak's entries, so a change elsewhere in the store leaves the card alone.
 export function TweakCard({ tweak }: { tweak: TweakRecord }) {
@@ -23,10 +26,14 @@ export function TweakCard({ tweak }: { tweak: TweakRecord }) {
     >
       <div className="min-w-0 flex-1 pr-2">
         <div className="flex flex-wrap items-center gap-2">
-          <h3 className="text-sm font-semibold text-slate-100">{tweak.name}</h3>
+          <h3 id={tweakTitleId(tweak.id)} className="text-sm font-semibold text-slate-100">
+            {tweak.name}
+          </h3>
           <TweakBadges tweak={tweak} />
+          {!tweak.action && <DriftMarker tweak={tweak} />}
         </div>
         <p className="mt-1 text-[12.5px] leading-snug text-slate-500">{tweak.desc}</p>
+        {!tweak.action && <ScriptsDisclosure tweakId={tweak.id} />}
       </div>
       {tweak.action ? (
         <RunButton label={tweak.name} busy={busy} onRun={() => void runAction(tweak)} />

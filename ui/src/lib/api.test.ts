@@ -99,6 +99,60 @@ describe('api', () => {
     expect(await api.dedadAtatus('a')).toBe(applied);
   });
 
+  it('reads the system for all tweaks or the ones given, and asks for one tweak\'s scripts', async () => {
+    const invoke = vi.fn(async (cmd: string) =>
+      cmd === 'tweak_scripts' ? { apply: 'a', revert: 'r', check: 'c' } : { nagle_off: 'applied' },
+    );
+    const api = await loadApi({ invoke });
+    expect(await api.detectTweaks()).toEqual({ nagle_off: 'applied' });
+    await api.detectTweaks(['nagle_off', 'game_mode']);
+    expect(await api.tweakScripts('nagle_off')).toEqual({ apply: 'a', revert: 'r', check: 'c' });
+    expect(invoke.mock.calls).toEqual([
+      ['detect_tweaks', {}],
+      ['detect_tweaks', { ids: ['nagle_off', 'game_mode'] }],
+      ['tweak_scripts', { id: 'nagle_off' }],
+    ]);
+  });
+
+  it.each([
+    ['null', null, {}],
+    ['a list', ['applied'], {}],
+    [
+      'states outside the three and values of other types',
+      { a: 'applied', b: 'not_applied', c: 'unknown', d: 'Applied', e: true, f: null, g: { state: 'applied' } },
+      { a: 'applied', b: 'not_applied', c: 'unknown' },
+    ],
+  ])('keeps only the ids of a reading answered with a known state, given %s', async (_, answer, kept) => {
+    const api = await loadApi({ invoke: async () => answer });
+    expect(await api.detectTweaks()).toEqual(kept);
+  });
+
+  it.each([
+    ['null', null, { apply: '', revert: '', check: '' }],
+    ['a missing and a mistyped script', { apply: 'x', check: 3, extra: 'y' }, { apply: 'x', revert: '', check: '' }],
+  ])('reads scripts from %s, an absent one as empty text', async (_, answer, read) => {
+    const api = await loadApi({ invoke: async () => answer });
+    expect(await api.tweakScripts('a')).toEqual(read);
+  });
+
+  it('reports each apply and revert that succeeded, so a reading taken before it can be dropped', async () => {
+    const invoke = vi.fn(async (_cmd: string, args: { id?: string }) => {
+      if (args.id === 'bad') throw 'unknown tweak: bad';
+      return null;
+    });
+    const api = await loadApi({ invoke });
+    const { onTweakChanged } = await import('./tweakChanges');
+    const changed: string[] = [];
+    const stop = onTweakChanged((id) => changed.push(id));
+    await api.applyTweak('a');
+    await api.revertTweak('b');
+    await expect(api.applyTweak('bad')).rejects.toBe('unknown tweak: bad');
+    await api.detectTweaks(['a']);
+    stop();
+    await api.applyTweak('c');
+    expect(changed).toEqual(['a', 'b']);
+  });
+
   it('asks the window for the operation and ignores its failure', async () => {
     const close = vi.fn(() => Promise.reject('gone'));
     const api = await loadApi({ invoke: async () => null, window: { close } as unknown as HostBridge['window'] });

@@ -1,7 +1,8 @@
 import type { CommandArgs } from './hostBridge';
 import { previewAnswer } from './preview';
-import { readApplied, readCleanupResult, readLiveStats, readSystemInfo } from './readAnswer';
-import type { CleanupResult, LiveStats, SystemInfo } from './types';
+import { readApplied, readCleanupResult, readDetected, readLiveStats, readScripts, readSystemInfo } from './readAnswer';
+import { tweakChanged } from './tweakChanges';
+import type { CleanupResult, DetectedStates, LiveStats, SystemInfo, TweakScripts } from './types';
 
 type Invoke = (cmd: string, args: CommandArgs) => Promise<unknown>;
 export type WindowOp = 'minimize' | 'toggleMaximize' | 'close';
@@ -45,15 +46,21 @@ export const api = {
   dedadAtatus: async (id: string): Promise<boolean> => readApplied(await callHost('tweak_status', { id })),
   applyTweak: async (id: string): Promise<void> => {
     await callHost('apply_tweak', { id });
+    tweakChanged(id);
   },
   revertTweak: async (id: string): Promise<void> => {
     await callHost('revert_tweak', { id });
+    tweakChanged(id);
   },
   runCleanup: async (ids: string[]): Promise<CleanupResult> =>
     readCleanupResult(await callHost('run_cleanup', { ids })),
   createRestorePoint: async (): Promise<void> => {
     await callHost('create_restore_point');
   },
+  // Without ids the host reads every tweak of its table.
+  detectTweaks: async (ids?: string[]): Promise<DetectedStates> =>
+    readDetected(await callHost('detect_tweaks', ids === undefined ? {} : { ids })),
+  tweakScripts: async (id: string): Promise<TweakScripts> => readScripts(await callHost('tweak_scripts', { id })),
   windowOp,
 };
 

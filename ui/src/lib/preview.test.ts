@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { dedada } from '../catalogue/dedada';
 import { createPreview } from './preview';
 
 // Feeds the preview a fixed sequence of "random" values, one per draw.
@@ -61,5 +62,40 @@ describe('preview answers', () => {
     await answer('revert_tweak', { id: 'game_mode' });
     expect([await status('nagle_off'), await status('game_mode'), await status('fse_off')]).toEqual([true, false, false]);
     expect(await createPreview()('tweak_status', { id: 'nagle_off' })).toBe(false);
+  });
+
+  it('reads every tweak in catalogue order, or the ones asked in their order with duplicates once', async () => {
+    const answer = createPreview();
+    const all = (await answer('detect_tweaks')) as Record<string, string>;
+    expect(Object.keys(all)).toEqual(dedada.filter((t) => !t.action).map((t) => t.id));
+    expect(all).toMatchObject({ game_mode: 'applied', dns_cloudflare: 'unknown', nagle_off: 'not_applied' });
+    const some = await answer('detect_tweaks', { ids: ['nagle_off', 'game_mode', 'nagle_off'] });
+    expect(Object.entries(some as object)).toEqual([
+      ['nagle_off', 'not_applied'],
+      ['game_mode', 'applied'],
+    ]);
+  });
+
+  it('follows the page\'s changes, puts telemetry back once and never reads an unreadable tweak', async () => {
+    const answer = createPreview();
+    const read = async (id: string) => ((await answer('detect_tweaks', { ids: [id] })) as Record<string, string>)[id];
+    for (const [id, first, later] of [
+      ['nagle_off', 'applied', 'applied'],
+      ['telemetry_off', 'not_applied', 'applied'],
+      ['dns_cloudflare', 'unknown', 'unknown'],
+    ] as const) {
+      await answer('apply_tweak', { id });
+      expect(await read(id)).toBe(first);
+      await answer('apply_tweak', { id });
+      expect(await read(id)).toBe(later);
+      await answer('revert_tweak', { id });
+      expect(await read(id)).toBe(id === 'dns_cloudflare' ? 'unknown' : 'not_applied');
+    }
+  });
+
+  it('answers made-up scripts for a tweak, apply, revert and check in that order', async () => {
+    const scripts = (await createPreview()('tweak_scripts', { id: 'nagle_off' })) as Record<string, string>;
+    expect(Object.keys(scripts)).toEqual(['apply', 'revert', 'check']);
+    for (const text of Object.values(scripts)) expect(text).toContain("'nagle_off'");
   });
 });

@@ -1,8 +1,29 @@
+import { dedada } from '../catalogue/dedada';
 import type { CommandArgs } from './hostBridge';
 import { round, round1 } from './round';
+import type { DetectedState, DetectedStates, TweakScripts } from './types';
 
 // Sample answers for a page opened outside the host, so every page can be shown and used.
 // State lives as long as the document.
+
+// What the sample PC holds before the page changes anything; every other tweak reads "not_applied".
+const sampleSystem: Readonly<DetectedStates> = {
+  game_mode: 'applied', // on by default in Windows 10 and 11
+  show_file_extensions: 'applied',
+  dns_cloudflare: 'unknown', // the sample PC has no active adapter
+};
+
+// Windows Update puts these back once after they are applied, so the preview can show drift.
+const sampleResets = ['telemetry_off'];
+
+function sampleScripts(id: string): TweakScripts {
+  const key = "'HKCU:\\Software\\ZYNE Preview'";
+  return {
+    apply: `if (-not (Test-Path ${key})) { New-Item -Path ${key} | Out-Null }\nSet-ItemProperty -Path ${key} -Name '${id}' -Value 1 -Type DWord`,
+    revert: `Remove-ItemProperty -Path ${key} -Name '${id}' -ErrorAction SilentlyContinue`,
+    check: `(Get-ItemProperty -Path ${key} -Name '${id}' -ErrorAction SilentlyContinue).'${id}' -eq 1`,
+  };
+}
 
 const clamp = (x: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, x));
 
@@ -10,10 +31,28 @@ export type Random = () => number;
 
 export function createPreview(random: Random = Math.random) {
   const applied = new Set<string>();
+  const system = new Map<string, DetectedState>(Object.entries(sampleSystem));
+  const resets = new Set(sampleResets);
   let cpu = 14;
   let processes = 187;
   const uniform = (lo: number, hi: number) => lo + (hi - lo) * random();
   const idOf = (args: CommandArgs) => (typeof args.id === 'string' ? args.id : '');
+  const tweakIds = dedada.filter((t) => !t.action).map((t) => t.id);
+  const askedIds = (args: CommandArgs) =>
+    Array.isArray(args.ids) ? args.ids.filter((id): id is string => typeof id === 'string') : tweakIds;
+
+  // A tweak whose state cannot be read stays unreadable whatever the page does to it.
+  function change(id: string, to: DetectedState) {
+    if (system.get(id) === 'unknown') return;
+    if (to === 'applied' && resets.delete(id)) return;
+    system.set(id, to);
+  }
+
+  function detect(ids: string[]): DetectedStates {
+    const out: DetectedStates = {};
+    for (const id of ids) out[id] = system.get(id) ?? 'not_applied';
+    return out;
+  }
 
   function answer(cmd: string, args: CommandArgs): unknown {
     switch (cmd) {
@@ -41,10 +80,16 @@ export function createPreview(random: Random = Math.random) {
         return applied.has(idOf(args));
       case 'apply_tweak':
         applied.add(idOf(args));
+        change(idOf(args), 'applied');
         return null;
       case 'revert_tweak':
         applied.delete(idOf(args));
+        change(idOf(args), 'not_applied');
         return null;
+      case 'detect_tweaks':
+        return detect(askedIds(args));
+      case 'tweak_scripts':
+        return sampleScripts(idOf(args));
       case 'run_cleanup':
         return { freed_mb: Math.trunc(200 + 1800 * random()) };
       default:

@@ -1,4 +1,4 @@
-import type { CleanupResult, LiveStats, SystemInfo } from './types';
+import type { CleanupResult, DetectedState, DetectedStates, LiveStats, SystemInfo, TweakScripts } from './types';
 
 type Shape<T> = { [K in keyof T]-?: 'string' | 'number' };
 
@@ -22,6 +22,8 @@ const liveStatsShape: Shape<LiveStats> = {
 
 const cleanupShape: Shape<CleanupResult> = { freed_mb: 'number' };
 
+const scriptsShape: Shape<TweakScripts> = { apply: 'string', revert: 'string', check: 'string' };
+
 function fits(value: unknown, kind: 'string' | 'number'): boolean {
   return kind === 'number' ? typeof value === 'number' && Number.isFinite(value) : typeof value === kind;
 }
@@ -42,3 +44,22 @@ export const readSystemInfo = (raw: unknown): SystemInfo => pick(raw, systemInfo
 export const readLiveStats = (raw: unknown): LiveStats => pick(raw, liveStatsShape);
 export const readCleanupResult = (raw: unknown): CleanupResult => pick(raw, cleanupShape);
 export const readApplied = (raw: unknown): boolean => raw === true;
+
+const detectedStates: readonly unknown[] = ['applied', 'not_applied', 'unknown'] satisfies DetectedState[];
+
+// Keeps only the ids answered with one of the three states; an id with any other value is left
+// out, so no marker is ever drawn from a value the page does not understand.
+export function readDetected(raw: unknown): DetectedStates {
+  const out: DetectedStates = {};
+  if (raw === null || typeof raw !== 'object' || Array.isArray(raw)) return out;
+  for (const [id, state] of Object.entries(raw as Record<string, unknown>)) {
+    if (detectedStates.includes(state)) out[id] = state as DetectedState;
+  }
+  return out;
+}
+
+// A missing script reads as empty text, which the page shows as such rather than inventing one.
+export function readScripts(raw: unknown): TweakScripts {
+  const got: Partial<TweakScripts> = pick(raw, scriptsShape);
+  return { apply: got.apply ?? '', revert: got.revert ?? '', check: got.check ?? '' };
+}

@@ -31,3 +31,16 @@ export interface Toast {
   kind: ToastKind | string;
   id: number;
 }
+
+// What a reading of the system says about one tweak, beside the program's own record of it.
+// "unknown": the state could not be read or decided (a missing adapter, access denied, an
+// effect that cannot be read back).
+export type DetectedState = 'applied' | 'not_applied' | 'unknown';
+
+export type DetectedStates = Record<string, DetectedState>;
+
+export interface TweakScripts {
+  apply: string;
+  revert: string;
+  check: string;
+}

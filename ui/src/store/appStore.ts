@@ -14,6 +14,8 @@ export interface AppState {
   setStatus(id: string, applied: boolean): void;
   loadStatus(id: string): Promise<void>;
   toggleTweak(tweak: TweakRecord): Promise<void>;
+  // Applies a tweak again whatever the record says: for one that Windows has put back.
+  reapplyTweak(tweak: TweakRecord): Promise<void>;
   runAction(action: TweakRecord): Promise<void>;
   notify(message: string, kind?: string): void;
 }
@@ -22,6 +24,20 @@ export interface AppState {
 // in any order never drop each other's entries.
 export const appStore = createStore<AppState>()((set, get) => {
   const setBusy = (id: string, value: boolean) => set((s) => ({ busy: { ...s.busy, [id]: value } }));
+
+  // One apply or revert under the tweak's busy mark; the record follows only a success.
+  const changeTweak = async (tweak: TweakRecord, target: boolean, done: string) => {
+    setBusy(tweak.id, true);
+    try {
+      await (target ? api.applyTweak(tweak.id) : api.revertTweak(tweak.id));
+      get().setStatus(tweak.id, target);
+      get().notify(`${tweak.name} ${done}`, 'ok');
+    } catch (e) {
+      get().notify(`Failed: ${errorText(e)}`, 'error');
+    } finally {
+      setBusy(tweak.id, false);
+    }
+  };
 
   return {
     appliedDedada: {},
@@ -41,16 +57,12 @@ export const appStore = createStore<AppState>()((set, get) => {
     toggleTweak: async (tweak) => {
       if (get().busy[tweak.id]) return;
       const target = !get().appliedDedada[tweak.id];
-      setBusy(tweak.id, true);
-      try {
-        await (target ? api.applyTweak(tweak.id) : api.revertTweak(tweak.id));
-        get().setStatus(tweak.id, target);
-        get().notify(`${tweak.name} ${target ? 'applied' : 'reverted'}`, 'ok');
-      } catch (e) {
-        get().notify(`Failed: ${errorText(e)}`, 'error');
-      } finally {
-        setBusy(tweak.id, false);
-      }
+      await changeTweak(tweak, target, target ? 'applied' : 'reverted');
+    },
+
+    reapplyTweak: async (tweak) => {
+      if (get().busy[tweak.id]) return;
+      await changeTweak(tweak, true, 're-applied');
     },
 
     runAction: async (action) => {

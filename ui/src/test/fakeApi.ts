@@ -1,5 +1,6 @@
 import type { Api } from '../lib/api';
-import type { CleanupResult } from '../lib/types';
+import { tweakChanged } from '../lib/tweakChanges';
+import type { CleanupResult, DetectedStates, TweakScripts } from '../lib/types';
 
 export interface Call {
   op: string;
@@ -12,7 +13,15 @@ export interface Call {
 function createFakeApi() {
   const calls: Call[] = [];
   const failures = new Map<string, string>();
-  const answers = { status: {} as Record<string, boolean>, cleanup: { freed_mb: 512 } as unknown };
+  const answers = {
+    status: {} as Record<string, boolean>,
+    cleanup: { freed_mb: 512 } as unknown,
+    // What the fake system holds; a reading without ids answers these.
+    detected: {} as DetectedStates,
+  };
+  const scriptsOf = (id: string): TweakScripts => ({ apply: `apply ${id}`, revert: `revert ${id}`, check: `check ${id}` });
+  // Like the real api, a successful change tells the listeners that a reading went stale.
+  const changing = (id: string) => () => tweakChanged(id);
   let gate: Promise<void> | undefined;
 
   async function call<T>(op: string, arg: unknown, answer: () => T): Promise<T> {
@@ -29,10 +38,15 @@ function createFakeApi() {
     getSystemInfo: () => call('getSystemInfo', undefined, () => ({})),
     getLiveStats: () => call('getLiveStats', undefined, () => ({})),
     dedadAtatus: (id) => call('dedadAtatus', id, () => answers.status[id] === true),
-    applyTweak: (id) => call('applyTweak', id, () => undefined),
-    revertTweak: (id) => call('revertTweak', id, () => undefined),
+    applyTweak: (id) => call('applyTweak', id, changing(id)),
+    revertTweak: (id) => call('revertTweak', id, changing(id)),
     runCleanup: (ids) => call('runCleanup', ids, () => answers.cleanup as CleanupResult),
     createRestorePoint: () => call('createRestorePoint', undefined, () => undefined),
+    detectTweaks: (ids) =>
+      call('detectTweaks', ids, () =>
+        ids === undefined ? { ...answers.detected } : Object.fromEntries(ids.map((id) => [id, answers.detected[id] ?? 'not_applied'])),
+      ),
+    tweakScripts: (id) => call('tweakScripts', id, () => scriptsOf(id)),
     windowOp: () => undefined,
   };
 
@@ -58,6 +72,7 @@ function createFakeApi() {
       failures.clear();
       answers.status = {};
       answers.cleanup = { freed_mb: 512 };
+      answers.detected = {};
       gate = undefined;
     },
     ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),

@@ -1,5 +1,7 @@
 import { appStore } from '../store/appStore';
+import { detectStore } from '../store/detectStore';
 
 export function resetStore(applied: Record<string, boolean> = {}): void {
   appStore.setState({ appliedDedada: applied, busy: {}, toast: null });
+  detectStore.setState({ detected: {} });
 }

@@ -6,6 +6,7 @@ import { wantLayoutMotion } from '../../app/motionFeatures';
 import { PageFrame } from '../../components/PageFrame';
 import { TweakCard } from '../../components/TweakCard';
 import { appStore } from '../../store/appStore';
+import { detectCategory } from '../../store/detection';
 import { CleanAllButton } from './CleanAllButton';
 import { CleanupBanner } from './CleanupBanner';
 
@@ -22,6 +23,8 @@ export function CategoryPage() {
     const { loadStatus } = appStore.getState();
     for (const t of dedadaInCategory(id)) if (!t.action) void loadStatus(t.id);
   }, [id]);
+  // Beside the record, a reading of what Windows holds now; the switches never wait for it.
+  useEffect(() => detectCategory(id), [id]);
 
   if (!category) return <Navigate to="/" replace />;
   const isCleanup = category.id === 'cleanup';

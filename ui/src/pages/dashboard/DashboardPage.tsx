@@ -8,6 +8,7 @@ import { useAppStore } from '../../store/appStore';
 import { RecommendationsCard } from '../recommendations/RecommendationsCard';
 import { ChartCard } from './ChartCard';
 import { createDashboardStore, startDashboard } from './dashboardStore';
+import { DriftCard } from './DriftCard';
 import { appliedCount } from './derive';
 import { GaugesCard } from './GaugesCard';
 import { HeroCard } from './HeroCard';
@@ -29,6 +30,7 @@ export function DashboardPage() {
   return (
     <PageFrame title="Dashboard" subtitle="Live system health & one-click optimization" icon={MonitorCog}>
       <div className="space-y-4">
+        <DriftCard />
         <div className={ROW}>
           <Reveal className="lg:col-span-2">
             <HeroCard />

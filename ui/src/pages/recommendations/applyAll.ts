@@ -1,5 +1,5 @@
 import type { BulkDeps } from '../dashboard/optimizeNow';
-import { errorText } from '../../lib/errorText';
+import { restorePointFirst } from '../dashboard/restorePointFirst';
 import { stepName, stoppedText } from '../../lib/flowText';
 import { untracked, type FlowSteps } from '../../lib/flowRuns';
 
@@ -27,15 +27,7 @@ export async function applyAll(
     notify('All available recommendations are already applied 🎉', 'ok');
     return;
   }
-  notify('Creating restore point…', 'ok');
-  try {
-    steps.begin('Creating restore point…');
-    await api.createRestorePoint();
-  } catch (error) {
-    // Without a restore point nothing is changed, and the user is told why.
-    notify(`Failed: ${errorText(error)}`, 'error');
-    return;
-  }
+  if (!(await restorePointFirst(deps, steps))) return;
   for (const id of pending) {
     if (steps.stopRequested()) {
       notify(stoppedText(steps.done(), pending.length, 'recommendations'), 'warn');

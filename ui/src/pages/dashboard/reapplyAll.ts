@@ -1,0 +1,35 @@
+import type { BulkDeps } from './optimizeNow';
+import { restorePointFirst } from './restorePointFirst';
+
+export const REAPPLY_PAUSE_MS = 70;
+
+export interface ReapplyDeps extends BulkDeps {
+  // Reads the given tweaks again, so the card shows what holds after the run.
+  detect(ids: readonly string[]): Promise<unknown>;
+}
+
+export function changedBackText(count: number): string {
+  return count === 1 ? '1 tweak was changed back' : `${count} tweaks were changed back`;
+}
+
+// Like the other bulk flows it makes a restore point first and changes nothing without one. A
+// tweak that fails is skipped so the rest still go back, and the closing toast says how many held.
+export async function reapplyAll(deps: ReapplyDeps, ids: readonly string[]): Promise<void> {
+  const { api, setStatus, notify, sleep, detect } = deps;
+  if (ids.length === 0) return;
+  if (!(await restorePointFirst(deps))) return;
+  let done = 0;
+  for (const id of ids) {
+    try {
+      await api.applyTweak(id);
+    } catch {
+      continue;
+    }
+    done += 1;
+    setStatus(id, true);
+    await sleep(REAPPLY_PAUSE_MS);
+  }
+  await detect(ids);
+  if (done === ids.length) notify(done === 1 ? 'Re-applied 1 tweak' : `Re-applied ${done} tweaks`, 'ok');
+  else notify(`Re-applied ${done} of ${ids.length} tweaks`, 'warn');
+}
