@@ -1,11 +1,31 @@
 import AxeBuilder from '@axe-core/playwright';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { pageSuite, textOf, waitForToast } from './harness';
+import { pageSuite, textOf, waitForToast, type FakeHostConfig } from './harness';
 
 const openPage = pageSuite();
 const open = (route: string, reducedMotion?: 'reduce') =>
   openPage(route, null, reducedMotion ? { reducedMotion } : {});
+
+// Windows put one applied tweak back and already holds one the program never applied, so the
+// dashboard shows its changed-back card and the privacy page both kinds of marker.
+const DRIFTED: FakeHostConfig = {
+  applied: ['telemetry_off'],
+  detected: { telemetry_off: 'not_applied', web_search_off: 'applied' },
+};
+const DRIFT_ROUTES: [string, string, string][] = [
+  ['/', 'Dashboard', 'Re-apply all'],
+  ['/c/privacy', 'Privacy', 'Already set'],
+];
+
+// Entrance animations settled first, so colour contrast is judged on the page at rest.
+async function graveViolations(page: Page): Promise<string[]> {
+  await page.waitForTimeout(800);
+  const { violations } = await new AxeBuilder({ page }).analyze();
+  return violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
 
 // One row per route, and the cleanup category besides, whose cards carry buttons, not switches.
 const ROUTES: [string, string][] = [
@@ -20,13 +40,14 @@ describe('accessibility', () => {
   it.each(ROUTES)('%s has no serious or critical axe violation', async (route, title) => {
     const page = await open(route);
     await page.locator('h1', { hasText: title }).waitFor();
-    // Entrance animations settled, so colour contrast is judged on the page at rest.
-    await page.waitForTimeout(800);
-    const { violations } = await new AxeBuilder({ page }).analyze();
-    const grave = violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-    expect(grave).toEqual([]);
+    expect(await graveViolations(page)).toEqual([]);
+  }, 180_000);
+
+  it.each(DRIFT_ROUTES)('%s has no serious or critical axe violation with drift shown', async (route, title, shown) => {
+    const page = await openPage(route, DRIFTED);
+    await page.locator('h1', { hasText: title }).waitFor();
+    await page.getByText(shown).first().waitFor();
+    expect(await graveViolations(page)).toEqual([]);
   }, 180_000);
 
   it('turns on a tweak and runs Optimize now from the keyboard alone', async () => {
