@@ -137,6 +137,20 @@ describe('the dashboard card', () => {
     expect(await toasts(page)).toContain('Creating restore point…');
   });
 
+  it('shows the progress of Re-apply all and stops it between two tweaks', async () => {
+    const page = await open('/', { ...host, delays: { apply_tweak: 400 } });
+    const drift = page.getByRole('region', { name: '2 tweaks were changed back' });
+    await drift.getByRole('button', { name: 'Re-apply all' }).click();
+    await expect.poll(() => page.getByTestId('progress-reapply-step').textContent()).toContain("Disable Nagle's algorithm");
+    expect(await page.getByTestId('progress-reapply-count').textContent()).toBe('0/2');
+    await drift.getByRole('button', { name: 'Stop' }).click();
+    await waitForToast(page, 'Stopped after 1 of 2 tweaks');
+    expect((await commands(page, 'apply_tweak')).map((c) => c.args.id)).toEqual(['nagle_off']);
+    // Read again after the stop, the card counts only what is still changed back.
+    await page.getByRole('region', { name: '1 tweak was changed back' }).waitFor();
+    expect(await page.getByTestId('progress-reapply').count()).toBe(0);
+  });
+
   it('changes nothing when the restore point cannot be made', async () => {
     const page = await open('/', { ...host, fail: [{ cmd: 'create_restore_point', error: 'System Restore is off' }] });
     const drift = page.getByRole('region', { name: '2 tweaks were changed back' });
