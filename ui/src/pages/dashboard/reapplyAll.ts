@@ -1,5 +1,6 @@
-import { stepName, stoppedText } from '../../lib/flowText';
+import { stoppedText } from '../../lib/flowText';
 import { untracked, type FlowSteps } from '../../lib/flowRuns';
+import { applySkippingFailure } from './applySkippingFailure';
 import type { BulkDeps } from './optimizeNow';
 import { restorePointFirst } from './restorePointFirst';
 
@@ -18,7 +19,7 @@ export function changedBackText(count: number): string {
 // tweak that fails is skipped so the rest still go back, and the closing toast says how many held.
 // After a stop the tweaks are read again all the same, so the card shows what is still changed back.
 export async function reapplyAll(deps: ReapplyDeps, ids: readonly string[], steps: FlowSteps = untracked): Promise<void> {
-  const { api, setStatus, notify, sleep, detect } = deps;
+  const { notify, detect } = deps;
   if (ids.length === 0) return;
   if (!(await restorePointFirst(deps, steps))) return;
   let done = 0;
@@ -28,17 +29,7 @@ export async function reapplyAll(deps: ReapplyDeps, ids: readonly string[], step
       stopped = true;
       break;
     }
-    steps.begin(stepName(id));
-    try {
-      await api.applyTweak(id);
-    } catch {
-      steps.advance();
-      continue;
-    }
-    done += 1;
-    setStatus(id, true);
-    steps.advance();
-    await sleep(REAPPLY_PAUSE_MS);
+    if (await applySkippingFailure(deps, id, steps, REAPPLY_PAUSE_MS)) done += 1;
   }
   await detect(ids);
   if (stopped) notify(stoppedText(steps.done(), ids.length, 'tweaks'), 'warn');

@@ -1,6 +1,7 @@
 import type { BulkDeps } from '../dashboard/optimizeNow';
+import { applySkippingFailure } from '../dashboard/applySkippingFailure';
 import { restorePointFirst } from '../dashboard/restorePointFirst';
-import { stepName, stoppedText } from '../../lib/flowText';
+import { stoppedText } from '../../lib/flowText';
 import { untracked, type FlowSteps } from '../../lib/flowRuns';
 
 export const APPLY_ALL_PAUSE_MS = 70;
@@ -21,7 +22,7 @@ export async function applyAll(
   ids: readonly string[],
   steps: FlowSteps = untracked,
 ): Promise<void> {
-  const { api, setStatus, notify, sleep, isApplied } = deps;
+  const { notify, isApplied } = deps;
   const pending = pendingRecommendations(ids, isApplied);
   if (pending.length === 0) {
     notify('All available recommendations are already applied 🎉', 'ok');
@@ -33,16 +34,7 @@ export async function applyAll(
       notify(stoppedText(steps.done(), pending.length, 'recommendations'), 'warn');
       return;
     }
-    steps.begin(stepName(id));
-    try {
-      await api.applyTweak(id);
-    } catch {
-      steps.advance();
-      continue;
-    }
-    setStatus(id, true);
-    steps.advance();
-    await sleep(APPLY_ALL_PAUSE_MS);
+    await applySkippingFailure(deps, id, steps, APPLY_ALL_PAUSE_MS);
   }
   notify(`Applied ${pending.length} recommendations 🚀`, 'ok');
 }
