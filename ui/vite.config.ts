@@ -1,9 +1,10 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { inlineShellCss } from './tooling/shellCss';
 
 export default defineConfig({
   base: '/',
-  plugins: [react()],
+  plugins: [react(), inlineShellCss()],
   build: {
     outDir: 'dist',
     assetsDir: 'assets',
@@ -12,7 +13,7 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
-    include: ['src/**/*.test.{ts,tsx}'],
+    include: ['src/**/*.test.{ts,tsx}', 'tooling/**/*.test.ts'],
     setupFiles: ['src/test/setup.ts'],
     // The machine is shared with other builds; a slow first render must not fail a test.
     testTimeout: 20000,

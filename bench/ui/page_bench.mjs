@@ -2,10 +2,11 @@
 // @ts-check
 // Measures the built page the way a user first meets it:
 //   1. the JavaScript the first view loads (every script requested until the network is idle,
-//      gzip-compressed at level 9), against a budget of 150 KB;
+//      gzip-compressed at level 9), against a budget of 100 KB;
 //   2. first contentful paint in headless Chromium from a local server, over 10 fresh loads
-//      (no cache, one warm-up load first), against a median budget of 400 ms. The same is measured
-//      for a one-line page as the machine's floor, so a loaded machine shows as such.
+//      (no cache, one warm-up load first), against the same for a one-line page, the machine's
+//      floor: the page's median may be at most 1.5 times the floor's. Page and floor loads
+//      alternate, so a machine that gets busier part-way slows both alike.
 // Usage: node bench/ui/page_bench.mjs [page folder]   (default: $ZYNE_PAGE_DIR, else ui/dist)
 // Exits 1 when a budget is exceeded.
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -22,8 +23,8 @@ const { CHROMIUM_ARGS, CHROMIUM_PATH } = await import(join(uiDir, 'e2e/chromium.
 /** @type {typeof import('playwright-core')} */
 const { chromium } = createRequire(join(uiDir, 'package.json'))('playwright-core');
 
-const JS_BUDGET_BYTES = 150 * 1000;
-const FCP_BUDGET_MS = 400;
+const JS_BUDGET_BYTES = 100 * 1000;
+const FCP_RATIO_BUDGET = 1.5;
 const LOADS = 10;
 
 const pageDir = resolve(process.argv[2] ?? process.env.ZYNE_PAGE_DIR ?? join(uiDir, 'dist'));
@@ -43,7 +44,7 @@ async function firstViewScripts() {
   /** @type {string[]} */
   const scripts = [];
   page.on('request', (r) => {
-    if (r.resourceType() === 'script') scripts.push(new URL(r.url()).pathname);
+    if (r.resourceType() === 'script' || /\.m?js$/.test(new URL(r.url()).pathname)) scripts.push(new URL(r.url()).pathname);
   });
   await page.goto(`${server.url}/`, { waitUntil: 'networkidle' });
   await context.close();
@@ -79,32 +80,48 @@ async function fcpOnce(url) {
 try {
   const scripts = await firstViewScripts();
   const jsGzip = scripts.reduce((n, s) => n + s.gzip, 0);
-  /** @param {string} url */
-  const fcpSeries = async (url) => {
-    await fcpOnce(url);
-    const out = [];
-    for (let i = 0; i < LOADS; i += 1) out.push(await fcpOnce(url));
-    return out;
-  };
-  const samples = await fcpSeries(`${server.url}/`);
-  const fcpMedian = median(samples);
-
   const floorDir = await mkdtemp(join(tmpdir(), 'zyne-fcp-floor-'));
   await writeFile(join(floorDir, 'index.html'), '<!doctype html><html><body><p>floor</p></body></html>');
   const floorServer = await serveFolder(floorDir);
-  const floor = median(await fcpSeries(`${floorServer.url}/`));
+  /** @type {number[]} */
+  const samples = [];
+  /** @type {number[]} */
+  const floorSamples = [];
+  for (let i = 0; i <= LOADS; i += 1) {
+    const page = await fcpOnce(`${server.url}/`);
+    const bare = await fcpOnce(`${floorServer.url}/`);
+    // The first round warms the browser and the servers up and is not counted.
+    if (i > 0) {
+      samples.push(page);
+      floorSamples.push(bare);
+    }
+  }
   await floorServer.close();
   await rm(floorDir, { recursive: true });
+  const fcpMedian = median(samples);
+  const floor = median(floorSamples);
+  const ratio = fcpMedian / floor;
 
   console.log(`page: ${pageDir}`);
   console.log('first-view scripts (bytes raw → gzip -9):');
   for (const s of scripts) console.log(`  ${s.path}  ${s.raw} → ${s.gzip}`);
   console.log(`first-view JavaScript gzip: ${(jsGzip / 1000).toFixed(1)} KB (budget ${JS_BUDGET_BYTES / 1000} KB)`);
   console.log(`first contentful paint, ${LOADS} loads (ms): ${samples.map((t) => t.toFixed(0)).join(' ')}`);
-  console.log(`first contentful paint median: ${fcpMedian.toFixed(0)} ms (budget < ${FCP_BUDGET_MS} ms)`);
-  console.log(`machine floor (one-line page) median: ${floor.toFixed(0)} ms`);
-  const ok = jsGzip <= JS_BUDGET_BYTES && fcpMedian < FCP_BUDGET_MS;
-  console.log(JSON.stringify({ js_gzip_bytes: jsGzip, fcp_median_ms: Math.round(fcpMedian), fcp_ms: samples, floor_median_ms: Math.round(floor), ok }));
+  console.log(`machine floor (one-line page), ${LOADS} loads (ms): ${floorSamples.map((t) => t.toFixed(0)).join(' ')}`);
+  console.log(`first contentful paint median: ${fcpMedian.toFixed(0)} ms; floor median: ${floor.toFixed(0)} ms`);
+  console.log(`ratio page / floor: ${ratio.toFixed(2)} (budget ≤ ${FCP_RATIO_BUDGET})`);
+  const ok = jsGzip <= JS_BUDGET_BYTES && ratio <= FCP_RATIO_BUDGET;
+  console.log(
+    JSON.stringify({
+      js_gzip_bytes: jsGzip,
+      fcp_median_ms: Math.round(fcpMedian),
+      floor_median_ms: Math.round(floor),
+      fcp_ratio: Number(ratio.toFixed(2)),
+      fcp_ms: samples,
+      floor_ms: floorSamples,
+      ok,
+    }),
+  );
   process.exitCode = ok ? 0 : 1;
 } finally {
   await browser.close();

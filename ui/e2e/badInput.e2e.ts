@@ -85,9 +85,9 @@ describe('host answers of an unexpected shape', () => {
     const opened = await openPage(session, '/c/input', { answers: { tweak_status: ['yes', null, 1, {}, 'true'] } });
     const { page } = opened;
     try {
-      await page.locator('main button[aria-pressed]').first().waitFor();
+      await page.locator('main [role="switch"]').first().waitFor();
       await page.waitForTimeout(500);
-      expect(await page.locator('main button[aria-pressed="true"]').count()).toBe(0);
+      expect(await page.locator('main [role="switch"][aria-checked="true"]').count()).toBe(0);
       expect(opened.errors).toEqual([]);
     } finally {
       await opened.close();

@@ -18,7 +18,7 @@ const open = pageSuite();
 
 const card = (page: Page, name: string): Locator =>
   page.locator('main .card').filter({ has: page.getByRole('heading', { name, exact: true }) });
-const switchOf = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+const switchOf = (page: Page, name: string) => page.getByRole('switch', { name, exact: true });
 const markers = (page: Page) => page.locator('main').getByText(/^(Changed back by Windows|Already set)$/);
 const cmdLog = async (page: Page) =>
   (await hostCalls(page)).map((c) => `${c.cmd} ${'id' in c.args ? String(c.args.id) : JSON.stringify(c.args.ids ?? '')}`);
@@ -48,7 +48,7 @@ describe('drift on a category page', () => {
     expect(await markers(page).count()).toBe(2);
     expect((await commands(page, 'detect_tweaks')).map((c) => c.args)).toEqual([{ ids: PRIVACY_IDS }]);
     // The reading never changes the record: the switch still shows what the program applied.
-    expect(await switchOf(page, 'Disable telemetry').getAttribute('aria-pressed')).toBe('true');
+    expect(await switchOf(page, 'Disable telemetry').getAttribute('aria-checked')).toBe('true');
     expect(await commands(page, 'apply_tweak')).toEqual([]);
     await screenshot(page, 'drift-category');
 
@@ -65,7 +65,7 @@ describe('drift on a category page', () => {
       'apply_tweak telemetry_off',
       'detect_tweaks ["telemetry_off"]',
     ]);
-    expect(await switchOf(page, 'Disable telemetry').getAttribute('aria-pressed')).toBe('true');
+    expect(await switchOf(page, 'Disable telemetry').getAttribute('aria-checked')).toBe('true');
   });
 
   it('keeps the switches usable while the reading is under way, and keeps no stale answer', async () => {
@@ -81,7 +81,7 @@ describe('drift on a category page', () => {
     await card(page, 'Disable telemetry').waitFor();
     await page.waitForTimeout(300);
     expect(await markers(page).count()).toBe(0);
-    expect(await search.getAttribute('aria-pressed')).toBe('false');
+    expect(await search.getAttribute('aria-checked')).toBe('false');
   });
 
   it('asks the host again for each category opened, and never for the cleanup actions', async () => {
@@ -101,7 +101,7 @@ describe('drift on a category page', () => {
     await expect.poll(async () => (await commands(page, 'detect_tweaks')).length).toBe(1);
     await page.waitForTimeout(300);
     expect(await markers(page).count()).toBe(0);
-    expect(await switchOf(page, 'Disable telemetry').getAttribute('aria-pressed')).toBe('true');
+    expect(await switchOf(page, 'Disable telemetry').getAttribute('aria-checked')).toBe('true');
   });
 });
 
@@ -135,6 +135,20 @@ describe('the dashboard card', () => {
       'detect_tweaks ["nagle_off","telemetry_off"]',
     ]);
     expect(await toasts(page)).toContain('Creating restore point…');
+  });
+
+  it('shows the progress of Re-apply all and stops it between two tweaks', async () => {
+    const page = await open('/', { ...host, delays: { apply_tweak: 400 } });
+    const drift = page.getByRole('region', { name: '2 tweaks were changed back' });
+    await drift.getByRole('button', { name: 'Re-apply all' }).click();
+    await expect.poll(() => page.getByTestId('progress-reapply-step').textContent()).toContain("Disable Nagle's algorithm");
+    expect(await page.getByTestId('progress-reapply-count').textContent()).toBe('0/2');
+    await drift.getByRole('button', { name: 'Stop' }).click();
+    await waitForToast(page, 'Stopped after 1 of 2 tweaks');
+    expect((await commands(page, 'apply_tweak')).map((c) => c.args.id)).toEqual(['nagle_off']);
+    // Read again after the stop, the card counts only what is still changed back.
+    await page.getByRole('region', { name: '1 tweak was changed back' }).waitFor();
+    expect(await page.getByTestId('progress-reapply').count()).toBe(0);
   });
 
   it('changes nothing when the restore point cannot be made', async () => {

@@ -1,6 +1,6 @@
 // Stands in for the desktop shell's bridge: installed before the page's scripts run, it answers
 // every command, records each call in window.__hostCalls and fails the calls it is told to.
-// The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, tweakIds } first
+// The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, delays, tweakIds } first
 // (see harness.ts). Besides the record (`applied`) it keeps what the simulated Windows holds:
 // every recorded tweak at first, changed by `detected`, then by each apply and revert.
 (() => {
@@ -8,6 +8,9 @@
   const answers = config.answers || {};
   const rules = (config.fail || []).map((rule) => ({ ...rule, seen: 0 }));
   const applied = new Set(config.applied || []);
+  const delays = config.delays || {};
+  // Answers after the command's delay, as a slow host would; at once when it has none.
+  const later = (cmd, settle) => new Promise((resolve) => setTimeout(resolve, delays[cmd] || 0)).then(settle);
   const tweakIds = config.tweakIds || [];
   const system = new Map([...applied].map((id) => [id, 'applied']));
   for (const [id, state] of Object.entries(config.detected || {})) system.set(id, state);
@@ -97,18 +100,17 @@
   window.__HOST_BRIDGE__ = {
     invoke(cmd, args = {}) {
       calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
-      const error = failure(cmd, args);
-      let reply;
-      if (error !== undefined) reply = Promise.reject(error);
-      else {
-        try {
-          reply = Promise.resolve(answer(cmd, args));
-        } catch (text) {
-          reply = Promise.reject(text);
-        }
-      }
+      const settle = () => {
+        const error = failure(cmd, args);
+        if (error !== undefined) throw error;
+        return answer(cmd, args);
+      };
+      if (!held.has(cmd)) return later(cmd, settle);
       // A held command answers what held when it was sent, only later, as a slow reading would.
-      return held.has(cmd) ? gate.then(() => reply) : reply;
+      const reply = new Promise((resolve) => resolve(settle()));
+      // Marked as seen so a refusal waiting for the release is not reported as unhandled.
+      reply.catch(() => undefined);
+      return gate.then(() => reply);
     },
     window: {
       minimize: windowOp('minimize'),

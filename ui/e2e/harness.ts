@@ -26,6 +26,8 @@ export interface FakeHostConfig {
   fail?: FailRule[];
   // Ids the host already records as applied.
   applied?: string[];
+  // Milliseconds the host takes to answer a command, by command name.
+  delays?: Record<string, number>;
   // What Windows holds where it differs from the record, as `detect_tweaks` reads it.
   detected?: Record<string, 'applied' | 'not_applied' | 'unknown'>;
   // Commands whose answers wait for releaseHost(page).
@@ -66,8 +68,13 @@ export interface OpenedPage {
   close(): Promise<void>;
 }
 
-export async function openPage(session: Session, route: string, host?: FakeHostConfig): Promise<OpenedPage> {
-  const context = await session.browser.newContext({ viewport: { width: 1180, height: 760 } });
+export async function openPage(
+  session: Session,
+  route: string,
+  host?: FakeHostConfig,
+  options: { reducedMotion?: 'reduce' | 'no-preference' } = {},
+): Promise<OpenedPage> {
+  const context = await session.browser.newContext({ viewport: { width: 1180, height: 760 }, ...options });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
@@ -87,7 +94,11 @@ export async function openPage(session: Session, route: string, host?: FakeHostC
 // One browser for a test file, one page open at a time, and after every test the check that the
 // page neither threw nor logged an error on the way. The opener takes null for the host to open
 // the page outside it, in preview mode.
-export function pageSuite(): (route: string, host?: FakeHostConfig | null) => Promise<Page> {
+export function pageSuite(): (
+  route: string,
+  host?: FakeHostConfig | null,
+  options?: { reducedMotion?: 'reduce' | 'no-preference' },
+) => Promise<Page> {
   let session: Session;
   let opened: OpenedPage | undefined;
   beforeAll(async () => {
@@ -100,9 +111,9 @@ export function pageSuite(): (route: string, host?: FakeHostConfig | null) => Pr
     await opened?.close();
     await session.close();
   });
-  return async (route, host = {}) => {
+  return async (route, host = {}, options = {}) => {
     await opened?.close();
-    opened = await openPage(session, route, host ?? undefined);
+    opened = await openPage(session, route, host ?? undefined, options);
     return opened.page;
   };
 }

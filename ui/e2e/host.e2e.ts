@@ -115,8 +115,8 @@ describe('inside the host', () => {
       applied: ['nagle_off'],
       fail: [{ cmd: 'apply_tweak', id: 'tcp_autotuning', error: 'unknown tweak: tcp_autotuning' }],
     });
-    const nagle = page.getByRole('button', { name: "Disable Nagle's algorithm" });
-    await page.locator("button[aria-label=\"Disable Nagle's algorithm\"][aria-pressed=true]").waitFor();
+    const nagle = page.getByRole('switch', { name: "Disable Nagle's algorithm" });
+    await page.locator("[role=switch][aria-label=\"Disable Nagle's algorithm\"][aria-checked=true]").waitFor();
     // Sent together, in catalogue order, and they must reach the host in that order.
     expect(await ids(page, 'tweak_status')).toEqual([
       'nagle_off',
@@ -127,10 +127,10 @@ describe('inside the host', () => {
       'disable_teredo',
       'dns_cloudflare',
     ]);
-    const tcp = page.getByRole('button', { name: 'Optimize TCP auto-tuning' });
+    const tcp = page.getByRole('switch', { name: 'Optimize TCP auto-tuning' });
     await tcp.click();
     await waitForToast(page, 'Failed: unknown tweak: tcp_autotuning');
-    expect(await tcp.getAttribute('aria-pressed')).toBe('false');
+    expect(await tcp.getAttribute('aria-checked')).toBe('false');
     expect(await tcp.isEnabled()).toBe(true);
     await nagle.click();
     await waitForToast(page, "Disable Nagle's algorithm reverted");

@@ -5,7 +5,7 @@ const openPage = pageSuite();
 const open = (route: string) => openPage(route, null);
 
 const recRows = (page: Awaited<ReturnType<typeof open>>) => page.locator('li[data-testid^="rec-"]');
-const switches = (page: Awaited<ReturnType<typeof open>>) => page.locator('main button[aria-pressed]');
+const switches = (page: Awaited<ReturnType<typeof open>>) => page.locator('main [role="switch"]');
 
 describe('preview mode', () => {
   it('shows the sample machine on the dashboard and keeps its figures moving', async () => {
@@ -70,14 +70,14 @@ describe('preview mode', () => {
     const page = await open('/c/network');
     expect(await page.locator('h1').innerText()).toBe('Network');
     expect(await switches(page).count()).toBe(7);
-    const nagle = page.getByRole('button', { name: "Disable Nagle's algorithm" });
+    const nagle = page.getByRole('switch', { name: "Disable Nagle's algorithm" });
     await nagle.click();
     await waitForToast(page, "Disable Nagle's algorithm applied");
-    expect(await nagle.getAttribute('aria-pressed')).toBe('true');
+    expect(await nagle.getAttribute('aria-checked')).toBe('true');
     await screenshot(page, 'category-network');
     await nagle.click();
     await waitForToast(page, "Disable Nagle's algorithm reverted");
-    expect(await nagle.getAttribute('aria-pressed')).toBe('false');
+    expect(await nagle.getAttribute('aria-checked')).toBe('false');
 
     await page.getByRole('link', { name: /Input/ }).click();
     await page.locator('h1', { hasText: 'Input' }).waitFor();

@@ -5,7 +5,7 @@
   window.__toasts = seen;
   const record = (node) => {
     if (!(node instanceof Element)) return;
-    const toasts = node.matches('[role="status"]') ? [node] : node.querySelectorAll('[role="status"]');
+    const toasts = node.matches('[data-toast]') ? [node] : node.querySelectorAll('[data-toast]');
     for (const toast of toasts) {
       const text = (toast.textContent || '').trim();
       if (text && seen[seen.length - 1] !== text) seen.push(text);

@@ -5,15 +5,9 @@ import '@fontsource/inter/700.css';
 import '@fontsource/inter/800.css';
 import '@fontsource/inter/900.css';
 import './styles/index.css';
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { HashRouter } from 'react-router-dom';
-import { App } from './app/App';
+import { afterFirstPaint } from './lib/afterFirstPaint';
+import { fullStylesheet } from './lib/stylesheet';
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <HashRouter>
-      <App />
-    </HashRouter>
-  </StrictMode>,
-);
+// index.html already holds a copy of the frame. The app's code is evaluated only once that copy is
+// on screen: evaluating it first would hold the first frame back by the whole script's run.
+afterFirstPaint(() => void fullStylesheet().then(() => import('./boot')));

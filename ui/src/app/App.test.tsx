@@ -1,5 +1,5 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
-import { HashRouter } from 'react-router-dom';
+import { HashRouter } from '../router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fake } from '../test/fakeApi';
 import { resetStore } from '../test/resetStore';
@@ -30,10 +30,11 @@ describe('App shell', () => {
     ['#/settings', 'Settings'],
     ['#/gamemode', 'ZYNE Game Mode'],
     ['#/c/network', 'Network'],
-  ])('address fragment "%s" opens %s and marks its entry active', (hash, title) => {
+  ])('address fragment "%s" opens %s and marks its entry active', async (hash, title) => {
     openAt(hash);
     const main = screen.getByRole('main');
-    expect(within(main).getByRole('heading', { level: 1 }).textContent).toBe(title);
+    // Pages other than the dashboard arrive with their own script, a moment after the shell.
+    expect((await within(main).findByRole('heading', { level: 1 })).textContent).toBe(title);
     const active = screen.getAllByRole('link').filter((a) => a.getAttribute('aria-current') === 'page');
     expect(active).toHaveLength(1);
   });

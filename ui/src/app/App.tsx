@@ -1,19 +1,22 @@
 import { AppRoutes } from './AppRoutes';
+import { MotionRoot } from './MotionRoot';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
 import { ToastHost } from './ToastHost';
 
 export function App() {
   return (
-    <div className="flex h-full flex-col">
-      <TitleBar />
-      <div className="flex min-h-0 flex-1">
-        <Sidebar />
-        <main className="min-w-0 flex-1 overflow-y-auto">
-          <AppRoutes />
-        </main>
+    <MotionRoot>
+      <div className="flex h-full flex-col">
+        <TitleBar />
+        <div className="flex min-h-0 flex-1">
+          <Sidebar />
+          <main className="min-w-0 flex-1 overflow-y-auto">
+            <AppRoutes />
+          </main>
+        </div>
+        <ToastHost />
       </div>
-      <ToastHost />
-    </div>
+    </MotionRoot>
   );
 }

@@ -1,9 +1,12 @@
-import { AnimatePresence, motion } from 'framer-motion';
-import { Route, Routes, useLocation } from 'react-router-dom';
-import { CategoryPage } from '../pages/category/CategoryPage';
+import { AnimatePresence, m } from 'framer-motion';
+import { lazy, Suspense } from 'react';
+import { Route, Routes, useLocation } from '../router';
 import { DashboardPage } from '../pages/dashboard/DashboardPage';
-import { GameModePage } from '../pages/gamemode/GameModePage';
-import { SettingsPage } from '../pages/settings/SettingsPage';
+
+// The dashboard is the first view; the other pages are fetched when first opened.
+const GameModePage = lazy(() => import('../pages/gamemode/GameModePage'));
+const CategoryPage = lazy(() => import('../pages/category/CategoryPage'));
+const SettingsPage = lazy(() => import('../pages/settings/SettingsPage'));
 
 const ease = { duration: 0.25, ease: 'easeOut' } as const;
 
@@ -13,20 +16,22 @@ export function AppRoutes() {
   const location = useLocation();
   return (
     <AnimatePresence mode="wait" initial={false}>
-      <motion.div
+      <m.div
         key={location.pathname}
         initial={{ opacity: 0, y: 12 }}
         animate={{ opacity: 1, y: 0, transition: ease }}
         exit={{ opacity: 0, y: -8, transition: ease }}
       >
-        <Routes location={location}>
-          <Route path="/" element={<DashboardPage />} />
-          <Route path="/gamemode" element={<GameModePage />} />
-          <Route path="/c/:category" element={<CategoryPage />} />
-          <Route path="/settings" element={<SettingsPage />} />
-          <Route path="*" element={null} />
-        </Routes>
-      </motion.div>
+        <Suspense fallback={null}>
+          <Routes location={location}>
+            <Route path="/" element={<DashboardPage />} />
+            <Route path="/gamemode" element={<GameModePage />} />
+            <Route path="/c/:category" element={<CategoryPage />} />
+            <Route path="/settings" element={<SettingsPage />} />
+            <Route path="*" element={null} />
+          </Routes>
+        </Suspense>
+      </m.div>
     </AnimatePresence>
   );
 }

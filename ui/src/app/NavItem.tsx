@@ -1,6 +1,7 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import type { LucideIcon } from 'lucide-react';
-import { NavLink } from 'react-router-dom';
+import { NavLink } from '../router';
+import { wantLayoutMotion } from './motionFeatures';
 
 interface NavItemProps {
   to: string;
@@ -16,6 +17,9 @@ export function NavItem({ to, icon: Icon, label, sub }: NavItemProps) {
     <NavLink
       to={to}
       end={to === '/'}
+      // The pill glides only once the layout features are in; reaching for an entry fetches them.
+      onPointerEnter={() => void wantLayoutMotion()}
+      onFocus={() => void wantLayoutMotion()}
       className={({ isActive }) =>
         `titlebar-no-drag group relative flex items-center gap-3 rounded-xl px-3 py-2.5 text-sm font-medium transition-colors duration-200 ${
           isActive ? 'text-white' : 'text-slate-400 hover:bg-white/5 hover:text-white'
@@ -25,7 +29,7 @@ export function NavItem({ to, icon: Icon, label, sub }: NavItemProps) {
       {({ isActive }) => (
         <>
           {isActive && (
-            <motion.span
+            <m.span
               layoutId="active-pill"
               transition={pillSpring}
               className="absolute inset-0 rounded-xl bg-zyne-gradient shadow-glow"

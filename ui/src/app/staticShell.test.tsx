@@ -2,7 +2,7 @@ import { render } from '@testing-library/react';
 import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { MemoryRouter } from 'react-router-dom';
+import { MemoryRouter } from '../router';
 import { expect, it } from 'vitest';
 import { App } from './App';
 

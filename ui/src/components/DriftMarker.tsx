@@ -14,7 +14,7 @@ function reapplyKeepingFocus(tweak: TweakRecord, button: HTMLButtonElement): voi
   const card = button.closest('.card');
   void reapplyAndCheck(tweak).then(() => {
     if (button.isConnected || document.activeElement !== document.body) return;
-    card?.querySelector<HTMLElement>('button[aria-pressed]')?.focus();
+    card?.querySelector<HTMLElement>('[role="switch"]')?.focus();
   });
 }
 
@@ -33,7 +33,7 @@ export function DriftMarker({ tweak }: { tweak: TweakRecord }) {
         aria-describedby={tweakTitleId(tweak.id)}
         disabled={busy}
         onClick={(e) => reapplyKeepingFocus(tweak, e.currentTarget)}
-        className="titlebar-no-drag inline-flex items-center gap-1 rounded-md px-1.5 py-0.5 text-[11px] font-semibold text-zyne-300 outline-none hover:bg-white/5 hover:text-white focus-visible:ring-2 focus-visible:ring-zyne-400 disabled:opacity-50"
+        className="titlebar-no-drag inline-flex items-center gap-1 rounded-md px-1.5 py-0.5 text-[11px] font-semibold text-zyne-300 hover:bg-white/5 hover:text-white disabled:opacity-50"
       >
         {busy ? <Spinner size={11} /> : <RotateCcw size={11} aria-hidden="true" />}
         Re-apply

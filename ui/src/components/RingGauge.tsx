@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import type { LucideIcon } from 'lucide-react';
 import { RING_CIRCUMFERENCE, RING_RADIUS, ringColor, ringOffset } from './ringGeometry';
 
@@ -15,7 +15,7 @@ export function RingGauge({ icon: Icon, label, pct, sub }: RingGaugeProps) {
       <div className="relative h-[68px] w-[68px]">
         <svg viewBox="0 0 64 64" className="h-full w-full -rotate-90" aria-hidden="true">
           <circle cx={32} cy={32} r={RING_RADIUS} fill="none" stroke="rgba(255,255,255,0.07)" strokeWidth={6} />
-          <motion.circle
+          <m.circle
             cx={32}
             cy={32}
             r={RING_RADIUS}

@@ -13,6 +13,7 @@ export function RunButton({ label, busy, onRun }: RunButtonProps) {
       type="button"
       aria-label={`Run ${label}`}
       disabled={busy}
+      aria-busy={busy}
       onClick={onRun}
       className="btn-primary titlebar-no-drag shrink-0 px-4 py-2 text-xs"
     >

@@ -25,7 +25,7 @@ export function ScriptBlock({ label, text }: ScriptBlockProps) {
           type="button"
           aria-label={`Copy ${label.toLowerCase()} script`}
           onClick={copy}
-          className="titlebar-no-drag inline-flex items-center gap-1 rounded-md px-1.5 py-0.5 text-slate-400 outline-none hover:bg-white/5 hover:text-white focus-visible:ring-2 focus-visible:ring-zyne-400"
+          className="titlebar-no-drag inline-flex items-center gap-1 rounded-md px-1.5 py-0.5 text-slate-400 hover:bg-white/5 hover:text-white"
         >
           <Copy size={11} aria-hidden="true" /> Copy
         </button>

@@ -18,7 +18,7 @@ export function ScriptsDisclosure({ tweakId }: { tweakId: string }) {
         aria-controls={panelId}
         aria-describedby={tweakTitleId(tweakId)}
         onClick={() => setOpen((o) => !o)}
-        className="titlebar-no-drag -ml-1 inline-flex items-center gap-1 rounded-md px-1 py-0.5 text-[11.5px] font-medium text-slate-500 outline-none hover:text-slate-300 focus-visible:ring-2 focus-visible:ring-zyne-400"
+        className="titlebar-no-drag -ml-1 inline-flex items-center gap-1 rounded-md px-1 py-0.5 text-[11.5px] font-medium text-slate-500 hover:text-slate-300"
       >
         <ChevronRight size={12} aria-hidden="true" className={`transition-transform ${open ? 'rotate-90' : ''}`} />
         What this changes

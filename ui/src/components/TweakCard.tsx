@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import type { TweakRecord } from '../catalogue';
 import { useAppStore } from '../store/appStore';
 import { DriftMarker } from './DriftMarker';
@@ -17,7 +17,7 @@ export function TweakCard({ tweak }: { tweak: TweakRecord }) {
   const ring = applied && !tweak.action ? 'ring-1 ring-zyne-500/40' : '';
 
   return (
-    <motion.div
+    <m.div
       layout
       initial={{ opacity: 0, y: 8 }}
       animate={{ opacity: 1, y: 0 }}
@@ -40,6 +40,6 @@ export function TweakCard({ tweak }: { tweak: TweakRecord }) {
       ) : (
         <TweakSwitch label={tweak.name} applied={applied} busy={busy} onToggle={() => void toggleTweak(tweak)} />
       )}
-    </motion.div>
+    </m.div>
   );
 }

@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Spinner } from './Spinner';
 
 interface TweakSwitchProps {
@@ -10,24 +10,28 @@ interface TweakSwitchProps {
 
 const knobSpring = { type: 'spring', stiffness: 600, damping: 32 } as const;
 
+// A switch to assistive technology, named after its tweak. While busy it ignores clicks but keeps
+// keyboard focus, which a disabled button would drop.
 // The gradient sits on its own layer and fades in, since a gradient background cannot itself
 // be transitioned and opacity stays off the layout path.
 export function TweakSwitch({ label, applied, busy, onToggle }: TweakSwitchProps) {
   return (
     <button
       type="button"
+      role="switch"
       aria-label={label}
-      aria-pressed={applied}
-      disabled={busy}
-      onClick={onToggle}
-      className="titlebar-no-drag relative h-7 w-12 shrink-0 rounded-full bg-white/10 disabled:cursor-wait"
+      aria-checked={applied}
+      aria-disabled={busy}
+      aria-busy={busy}
+      onClick={busy ? undefined : onToggle}
+      className="titlebar-no-drag relative h-7 w-12 shrink-0 rounded-full bg-white/10 aria-disabled:cursor-wait"
     >
       <span
         className={`absolute inset-0 rounded-full bg-zyne-gradient shadow-glow transition-opacity duration-300 ${
           applied ? 'opacity-100' : 'opacity-0'
         }`}
       />
-      <motion.span
+      <m.span
         initial={false}
         animate={{ x: applied ? 24 : 4 }}
         transition={knobSpring}
@@ -36,7 +40,7 @@ export function TweakSwitch({ label, applied, busy, onToggle }: TweakSwitchProps
         }`}
       >
         {busy && <Spinner size={12} className="text-zyne-600" />}
-      </motion.span>
+      </m.span>
     </button>
   );
 }

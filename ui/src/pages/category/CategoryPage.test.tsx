@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryRouter, Route, Routes, useNavigate } from 'react-router-dom';
+import { MemoryRouter, Route, Routes, useNavigate } from '../../router';
 import { appStore } from '../../store/appStore';
 import { fake } from '../../test/fakeApi';
 import { resetStore } from '../../test/resetStore';
@@ -40,7 +40,7 @@ describe('CategoryPage', () => {
     expect(screen.getByRole('button', { name: /Clean all/ })).toBeTruthy();
     expect(screen.getByText(/These actions remove temporary files/)).toBeTruthy();
     expect(screen.getAllByRole('button', { name: /^Run / })).toHaveLength(7);
-    expect(screen.queryAllByRole('button', { pressed: false })).toHaveLength(0);
+    expect(screen.queryAllByRole('switch')).toHaveLength(0);
     expect(statusQueries()).toEqual([]);
   });
 
@@ -49,8 +49,8 @@ describe('CategoryPage', () => {
     show('/c/network');
     expect(screen.queryByRole('button', { name: /Clean all/ })).toBeNull();
     expect(statusQueries()).toHaveLength(7);
-    await waitFor(() => expect(screen.getByRole('button', { name: "Disable Nagle's algorithm" }).getAttribute('aria-pressed')).toBe('true'));
-    expect(screen.getAllByRole('button', { pressed: false })).toHaveLength(6);
+    await waitFor(() => expect(screen.getByRole('switch', { name: "Disable Nagle's algorithm" }).getAttribute('aria-checked')).toBe('true'));
+    expect(screen.getAllByRole('switch', { checked: false })).toHaveLength(6);
     act(() => navigate('/c/input'));
     await screen.findByRole('heading', { name: 'Input' });
     expect(statusQueries().slice(7)).toEqual(['mouse_accel_off', 'mouse_hover_fast', 'keyboard_fast', 'sticky_keys_off', 'filter_keys_off']);
@@ -66,7 +66,7 @@ describe('CategoryPage', () => {
     appStore.setState({ busy: { nagle_off: true } });
     show('/c/network');
     const before = fake.calls.length;
-    fireEvent.click(screen.getByRole('button', { name: "Disable Nagle's algorithm" }));
+    fireEvent.click(screen.getByRole('switch', { name: "Disable Nagle's algorithm" }));
     expect(fake.calls.length).toBe(before);
   });
 

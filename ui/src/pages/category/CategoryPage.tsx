@@ -1,7 +1,8 @@
 import { AnimatePresence } from 'framer-motion';
 import { useEffect } from 'react';
-import { Navigate, useParams } from 'react-router-dom';
+import { Navigate, useParams } from '../../router';
 import { dedadaInCategory, findCategory } from '../../catalogue';
+import { wantLayoutMotion } from '../../app/motionFeatures';
 import { PageFrame } from '../../components/PageFrame';
 import { TweakCard } from '../../components/TweakCard';
 import { appStore } from '../../store/appStore';
@@ -13,6 +14,9 @@ export function CategoryPage() {
   const id = useParams().category ?? '';
   const category = findCategory(id);
   const entries = dedadaInCategory(id);
+
+  // Cards that enter, leave or change size move to their places with the layout features.
+  useEffect(() => void wantLayoutMotion(), []);
 
   // Asked afresh on every visit so the switches show what the host has recorded right now.
   useEffect(() => {
@@ -43,3 +47,5 @@ export function CategoryPage() {
     </PageFrame>
   );
 }
+
+export default CategoryPage;

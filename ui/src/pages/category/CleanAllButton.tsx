@@ -16,7 +16,7 @@ export function CleanAllButton() {
   }
 
   return (
-    <button type="button" className="btn-primary titlebar-no-drag" disabled={cleaning} onClick={() => void run()}>
+    <button type="button" className="btn-primary titlebar-no-drag" disabled={cleaning} aria-busy={cleaning} onClick={() => void run()}>
       {cleaning ? <Spinner size={16} /> : <Trash2 size={16} />}
       Clean all
     </button>

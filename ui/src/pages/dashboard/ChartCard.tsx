@@ -26,6 +26,8 @@ export function ChartCard({ store }: ChartCardProps) {
           </div>
           <div className="text-[11px] text-slate-500">Real-time utilization</div>
         </div>
+        {/* The selected segment is a shade darker than the accent: white 12 px text on zyne-500
+            falls short of a readable contrast (4.0 : 1), on zyne-600 it reaches 4.9 : 1. */}
         <div className="flex shrink-0 rounded-lg bg-white/5 p-0.5 text-xs font-semibold">
           {MODES.map((m) => (
             <button
@@ -34,7 +36,7 @@ export function ChartCard({ store }: ChartCardProps) {
               aria-pressed={mode === m}
               onClick={() => setMode(m)}
               className={`rounded-md px-3 py-1 transition-colors ${
-                mode === m ? 'bg-zyne-500 text-white' : 'text-slate-400 hover:text-white'
+                mode === m ? 'bg-zyne-600 text-white' : 'text-slate-400 hover:text-white'
               }`}
             >
               {m.toUpperCase()}

@@ -1,5 +1,5 @@
 import { act, render, screen } from '@testing-library/react';
-import { MemoryRouter } from 'react-router-dom';
+import { MemoryRouter } from '../../router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveStats, SystemInfo } from '../../lib/types';
 

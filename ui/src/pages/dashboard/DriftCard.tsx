@@ -2,7 +2,9 @@ import { RotateCcw, TriangleAlert } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { dedada, findTweak } from '../../catalogue';
+import { FlowProgress } from '../../components/FlowProgress';
 import { Spinner } from '../../components/Spinner';
+import { trackFlow } from '../../lib/flowRuns';
 import { useAppStore } from '../../store/appStore';
 import { detectStore, useDetectStore } from '../../store/detectStore';
 import { detectEverything } from '../../store/detection';
@@ -28,7 +30,10 @@ export function DriftCard() {
   const start = () => {
     setRunning(true);
     const detect = (asked: readonly string[]) => detectStore.getState().detect(asked);
-    void reapplyAll({ ...bulkDeps(), detect }, ids).finally(() => setRunning(false));
+    const deps = { ...bulkDeps(), detect };
+    void trackFlow('reapply', 'Re-applying…', ids.length, (steps) => reapplyAll(deps, ids, steps)).finally(() =>
+      setRunning(false),
+    );
   };
 
   return (
@@ -51,6 +56,7 @@ export function DriftCard() {
         {running ? <Spinner size={15} /> : <RotateCcw size={15} aria-hidden="true" />}
         {running ? ' Re-applying…' : ' Re-apply all'}
       </button>
+      <FlowProgress kind="reapply" className="w-full" />
     </section>
   );
 }

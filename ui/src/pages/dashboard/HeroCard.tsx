@@ -1,15 +1,21 @@
 import { Rocket, Zap } from 'lucide-react';
 import { useState } from 'react';
+import { FlowProgress } from '../../components/FlowProgress';
 import { Spinner } from '../../components/Spinner';
+import { trackFlow, useLatestRun } from '../../lib/flowRuns';
 import { bulkDeps } from './bulkDeps';
-import { optimizeNow } from './optimizeNow';
+import { optimizationIds, optimizeNow } from './optimizeNow';
 
 export function HeroCard() {
   const [optimizing, setOptimizing] = useState(false);
+  const run = useLatestRun('optimize');
 
   const start = () => {
     setOptimizing(true);
-    void optimizeNow(bulkDeps()).finally(() => setOptimizing(false));
+    const ids = optimizationIds();
+    void trackFlow('optimize', 'Optimizing…', ids.length, (steps) => optimizeNow(bulkDeps(), ids, steps)).finally(() =>
+      setOptimizing(false),
+    );
   };
 
   return (
@@ -31,11 +37,18 @@ export function HeroCard() {
             Makes a restore point, then safely applies every recommended tweak to cut background processes.
           </p>
         </div>
-        <button type="button" className="btn-primary px-6 py-3.5 text-base" disabled={optimizing} onClick={start}>
+        <button
+          type="button"
+          className="btn-primary px-6 py-3.5 text-base"
+          disabled={optimizing}
+          aria-busy={optimizing}
+          onClick={start}
+        >
           {optimizing ? <Spinner size={18} /> : <Rocket size={18} aria-hidden="true" />}
-          {optimizing ? ' Optimizing…' : ' Optimize now'}
+          {optimizing ? ` Optimizing…${run ? ` ${run.done}/${run.total}` : ''}` : ' Optimize now'}
         </button>
       </div>
+      <FlowProgress kind="optimize" className="relative mt-5" />
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Activity, TrendingDown } from 'lucide-react';
 import { useStore } from 'zustand';
 import type { DashboardStore } from './dashboardStore';
@@ -35,7 +35,7 @@ export function ProcessCard({ store }: ProcessCardProps) {
       <div className="mt-auto pt-3">
         <div className="h-1.5 overflow-hidden rounded-full bg-white/5">
           {/* Scaled, not resized, so the bar's spring never triggers layout. */}
-          <motion.div
+          <m.div
             className="h-full w-full origin-left rounded-full bg-zyne-gradient"
             initial={{ scaleX: 0 }}
             animate={{ scaleX: processBarPercent(count) / 100 }}

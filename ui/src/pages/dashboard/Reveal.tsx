@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import type { ReactNode } from 'react';
 
 interface RevealProps {
@@ -9,13 +9,13 @@ interface RevealProps {
 
 export function Reveal({ delay = 0, className, children }: RevealProps) {
   return (
-    <motion.div
+    <m.div
       className={className}
       initial={{ opacity: 0, y: 12 }}
       animate={{ opacity: 1, y: 0 }}
       transition={{ duration: 0.35, ease: 'easeOut', delay }}
     >
       {children}
-    </motion.div>
+    </m.div>
   );
 }

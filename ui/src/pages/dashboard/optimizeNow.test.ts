@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { dedada } from '../../catalogue';
+import { dedada, findTweak } from '../../catalogue';
+import { flowRuns, requestStop, startFlowRun } from '../../lib/flowRuns';
 import { fakeBulk } from './fakeBulk';
 import { OPTIMIZE_PAUSE_MS, optimizationIds, optimizeNow } from './optimizeNow';
 
@@ -56,5 +57,40 @@ describe('optimizeNow', () => {
     expect(statuses).toEqual(IDS.slice(0, applied).map((id) => `status ${id}=true`));
     expect(fake.log.at(-2)).toBe(failing);
     expect(fake.log.at(-1)).toBe(`toast error: Failed: boom ${failing}`);
+  });
+});
+
+describe('optimizeNow with a stop', () => {
+  it.each([
+    { name: 'during the restore point', stopAt: 'create_restore_point', done: 0 },
+    { name: 'while the third tweak is in flight', stopAt: `apply_tweak ${IDS[2]}`, done: 3 },
+    { name: 'while the last tweak is in flight', stopAt: `apply_tweak ${IDS[36]}`, done: 37 },
+  ])('stopped $name finishes that step and sends nothing more', async ({ stopAt, done }) => {
+    const fake = fakeBulk();
+    const run = startFlowRun('optimize', 'Optimizing…', IDS.length);
+    const progress: string[] = [];
+    const watch = flowRuns.subscribe((s) => {
+      const r = s.runs[0];
+      if (r) progress.push(`${r.done}/${r.total} ${r.current}`);
+    });
+    // The stop is asked for at the moment the named command goes out, as a click during it would.
+    const send = fake.api.applyTweak;
+    const restore = fake.api.createRestorePoint;
+    fake.api.applyTweak = (id) => (`apply_tweak ${id}` === stopAt && requestStop(run.id), send(id));
+    fake.api.createRestorePoint = () => (stopAt === 'create_restore_point' && requestStop(run.id), restore());
+    const flow = optimizeNow(fake, IDS, run);
+    await vi.runAllTimersAsync();
+    await flow;
+    watch();
+    run.end();
+
+    const applied = fake.log.filter((e) => e.startsWith('status'));
+    expect(applied).toEqual(IDS.slice(0, done).map((id) => `status ${id}=true`));
+    expect(fake.log.filter((e) => e.startsWith('apply_tweak'))).toHaveLength(done);
+    expect(fake.log.at(-1)).toBe(
+      done === 37 ? 'toast ok: 37 optimizations applied 🚀' : `toast warn: Stopped after ${done} of 37 optimizations`,
+    );
+    expect(progress).toContain(`0/37 Creating restore point…`);
+    if (done > 0) expect(progress).toContain(`${done - 1}/37 ${findTweak(IDS[done - 1])?.name}`);
   });
 });

@@ -1,5 +1,7 @@
 import { dedada, type TweakRecord } from '../../catalogue';
 import { errorText } from '../../lib/errorText';
+import { stepName, stoppedText } from '../../lib/flowText';
+import { untracked, type FlowSteps } from '../../lib/flowRuns';
 
 export const OPTIMIZE_PAUSE_MS = 70;
 
@@ -21,14 +23,26 @@ export function optimizationIds(entries: readonly TweakRecord[] = dedada): strin
 
 // Every recommended tweak is sent again even when already known applied: the store only knows
 // what this page did or read, not what the system holds now.
-export async function optimizeNow(deps: BulkDeps, ids: readonly string[] = optimizationIds()): Promise<void> {
+// A stop asked for while a tweak is in flight takes effect once that tweak is recorded.
+export async function optimizeNow(
+  deps: BulkDeps,
+  ids: readonly string[] = optimizationIds(),
+  steps: FlowSteps = untracked,
+): Promise<void> {
   const { api, setStatus, notify, sleep } = deps;
   notify('Creating restore point…', 'ok');
   try {
+    steps.begin('Creating restore point…');
     await api.createRestorePoint();
     for (const id of ids) {
+      if (steps.stopRequested()) {
+        notify(stoppedText(steps.done(), ids.length, 'optimizations'), 'warn');
+        return;
+      }
+      steps.begin(stepName(id));
       await api.applyTweak(id);
       setStatus(id, true);
+      steps.advance();
       await sleep(OPTIMIZE_PAUSE_MS);
     }
   } catch (error) {

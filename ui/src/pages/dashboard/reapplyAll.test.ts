@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { flowRuns, requestStop, startFlowRun } from '../../lib/flowRuns';
 import { fakeBulk } from './fakeBulk';
 import { changedBackText, reapplyAll } from './reapplyAll';
 
@@ -44,6 +45,29 @@ describe('reapplyAll', () => {
     const log = await runReapplyAll(['nagle_off', 'telemetry_off', 'fse_off'], ['apply_tweak telemetry_off']);
     expect(log).not.toContain('status telemetry_off=true');
     expect(log.slice(-2)).toEqual(['detect nagle_off,telemetry_off,fse_off', 'toast warn: Re-applied 2 of 3 tweaks']);
+  });
+
+  it('stops between two tweaks when asked, still reads them all again and reports the progress', async () => {
+    const fake = fakeBulk([]);
+    const detect = async (asked: readonly string[]) => fake.log.push(`detect ${asked.join(',')}`);
+    const run = startFlowRun('reapply', 'Re-applying…', 3);
+    const steps: string[] = [];
+    const apply = fake.api.applyTweak;
+    fake.api.applyTweak = (id) => {
+      steps.push(flowRuns.getState().runs[0].current);
+      if (id === 'telemetry_off') requestStop(run.id);
+      return apply(id);
+    };
+    const flow = reapplyAll({ ...fake, detect }, ['nagle_off', 'telemetry_off', 'fse_off'], run);
+    await vi.runAllTimersAsync();
+    await flow;
+    run.end();
+    expect(fake.log).not.toContain('apply_tweak fse_off');
+    expect(fake.log.slice(-2)).toEqual([
+      'detect nagle_off,telemetry_off,fse_off',
+      'toast warn: Stopped after 2 of 3 tweaks',
+    ]);
+    expect(steps).toEqual(["Disable Nagle's algorithm", 'Disable telemetry']);
   });
 
   it('does nothing for an empty list', async () => {

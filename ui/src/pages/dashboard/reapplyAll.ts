@@ -1,3 +1,6 @@
+import { stoppedText } from '../../lib/flowText';
+import { untracked, type FlowSteps } from '../../lib/flowRuns';
+import { applySkippingFailure } from './applySkippingFailure';
 import type { BulkDeps } from './optimizeNow';
 import { restorePointFirst } from './restorePointFirst';
 
@@ -14,22 +17,22 @@ export function changedBackText(count: number): string {
 
 // Like the other bulk flows it makes a restore point first and changes nothing without one. A
 // tweak that fails is skipped so the rest still go back, and the closing toast says how many held.
-export async function reapplyAll(deps: ReapplyDeps, ids: readonly string[]): Promise<void> {
-  const { api, setStatus, notify, sleep, detect } = deps;
+// After a stop the tweaks are read again all the same, so the card shows what is still changed back.
+export async function reapplyAll(deps: ReapplyDeps, ids: readonly string[], steps: FlowSteps = untracked): Promise<void> {
+  const { notify, detect } = deps;
   if (ids.length === 0) return;
-  if (!(await restorePointFirst(deps))) return;
+  if (!(await restorePointFirst(deps, steps))) return;
   let done = 0;
+  let stopped = false;
   for (const id of ids) {
-    try {
-      await api.applyTweak(id);
-    } catch {
-      continue;
+    if (steps.stopRequested()) {
+      stopped = true;
+      break;
     }
-    done += 1;
-    setStatus(id, true);
-    await sleep(REAPPLY_PAUSE_MS);
+    if (await applySkippingFailure(deps, id, steps, REAPPLY_PAUSE_MS)) done += 1;
   }
   await detect(ids);
-  if (done === ids.length) notify(done === 1 ? 'Re-applied 1 tweak' : `Re-applied ${done} tweaks`, 'ok');
+  if (stopped) notify(stoppedText(steps.done(), ids.length, 'tweaks'), 'warn');
+  else if (done === ids.length) notify(done === 1 ? 'Re-applied 1 tweak' : `Re-applied ${done} tweaks`, 'ok');
   else notify(`Re-applied ${done} of ${ids.length} tweaks`, 'warn');
 }

@@ -1,4 +1,5 @@
 import { Power } from 'lucide-react';
+import { FlowProgress } from '../../components/FlowProgress';
 import { Spinner } from '../../components/Spinner';
 import { PowerButton } from './PowerButton';
 
@@ -38,12 +39,14 @@ export function GameModeHero({ on, working, total, onToggle }: GameModeHeroProps
             type="button"
             className={`${on ? 'btn-ghost' : 'btn-primary'} titlebar-no-drag`}
             disabled={working}
+            aria-busy={working}
             onClick={onToggle}
           >
             {glyph}
             {on ? 'Deactivate Game Mode' : 'Activate Game Mode'}
           </button>
         </div>
+        <FlowProgress kind="gameMode" className="mx-auto mt-6 max-w-md text-left" />
       </div>
     </div>
   );

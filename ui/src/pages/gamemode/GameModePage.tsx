@@ -13,3 +13,5 @@ export function GameModePage() {
     </PageFrame>
   );
 }
+
+export default GameModePage;

@@ -15,6 +15,7 @@ export function PowerButton({ on, working, onClick }: PowerButtonProps) {
       type="button"
       aria-label={on ? 'Turn Game Mode off' : 'Turn Game Mode on'}
       disabled={working}
+      aria-busy={working}
       onClick={onClick}
       className="titlebar-no-drag relative mx-auto flex h-32 w-32 items-center justify-center rounded-full border border-white/15 bg-white/5 transition-[border-color,transform] duration-300 hover:border-zyne-500/50 active:scale-[0.97]"
     >

@@ -1,5 +1,7 @@
 import { api } from '../../lib/api';
 import { errorText } from '../../lib/errorText';
+import { stepName, stoppedText } from '../../lib/flowText';
+import { untracked, type FlowSteps } from '../../lib/flowRuns';
 import { sleep } from '../../lib/sleep';
 import { appStore } from '../../store/appStore';
 
@@ -31,26 +33,39 @@ export function isGameModeOn(applied: Record<string, boolean>): boolean {
   return activeCount(applied) === gameModeIds.length;
 }
 
-// One command at a time; the first failure ends the run and what was done before stays recorded.
-export async function switchGameMode(): Promise<void> {
+// Sends the one command for each id, one at a time; false when a stop was asked for first.
+async function eachInTurn(
+  steps: FlowSteps,
+  send: (id: string) => Promise<unknown>,
+  record: (id: string) => void,
+  pauseMs: number,
+): Promise<boolean> {
+  for (const id of gameModeIds) {
+    if (steps.stopRequested()) return false;
+    steps.begin(stepName(id));
+    await send(id);
+    record(id);
+    steps.advance();
+    await sleep(pauseMs);
+  }
+  return true;
+}
+
+// The first failure ends the run and what was done before stays recorded; so does a stop, which
+// takes effect once the tweak in flight is recorded.
+export async function switchGameMode(steps: FlowSteps = untracked): Promise<void> {
   const { setStatus, notify } = appStore.getState();
+  const stopped = () => notify(stoppedText(steps.done(), gameModeIds.length, 'Game Mode tweaks'), 'warn');
   try {
     if (isGameModeOn(appStore.getState().appliedDedada)) {
-      for (const id of gameModeIds) {
-        await api.revertTweak(id);
-        setStatus(id, false);
-        await sleep(DEACTIVATE_PAUSE_MS);
-      }
+      if (!(await eachInTurn(steps, (id) => api.revertTweak(id), (id) => setStatus(id, false), DEACTIVATE_PAUSE_MS))) return stopped();
       notify('Game Mode deactivated', 'ok');
     } else {
       notify('Activating Game Mode, creating restore point…', 'ok');
+      steps.begin('Creating restore point…');
       await api.createRestorePoint();
       // Sent to every id, also those already known as applied: the page's knowledge may be stale.
-      for (const id of gameModeIds) {
-        await api.applyTweak(id);
-        setStatus(id, true);
-        await sleep(ACTIVATE_PAUSE_MS);
-      }
+      if (!(await eachInTurn(steps, (id) => api.applyTweak(id), (id) => setStatus(id, true), ACTIVATE_PAUSE_MS))) return stopped();
       notify('Game Mode activated 🎮', 'ok');
     }
   } catch (e) {

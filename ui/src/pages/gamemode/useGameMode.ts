@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
-import { useAppStore } from '../../store/appStore';
-import { activeCount, gameModeIds, switchGameMode } from './gameModeSwitch';
+import { trackFlow } from '../../lib/flowRuns';
+import { appStore, useAppStore } from '../../store/appStore';
+import { activeCount, gameModeIds, isGameModeOn, switchGameMode } from './gameModeSwitch';
 
 // The ref guards against a second click landing before React has redrawn the disabled button.
 export function useGameMode() {
@@ -13,7 +14,8 @@ export function useGameMode() {
     running.current = true;
     setWorking(true);
     try {
-      await switchGameMode();
+      const title = isGameModeOn(appStore.getState().appliedDedada) ? 'Deactivating…' : 'Activating…';
+      await trackFlow('gameMode', title, gameModeIds.length, switchGameMode);
     } finally {
       running.current = false;
       setWorking(false);

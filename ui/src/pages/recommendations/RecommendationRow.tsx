@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Check } from 'lucide-react';
 import { Spinner } from '../../components/Spinner';
 import type { SystemInfo } from '../../lib/types';
@@ -22,7 +22,7 @@ export function RecommendationRow({ item, facts, index }: RecommendationRowProps
   const style = impactStyle(item.impact);
 
   return (
-    <motion.li
+    <m.li
       initial={{ opacity: 0, y: 6 }}
       animate={{ opacity: 1, y: 0 }}
       transition={{ duration: 0.3, ease: 'easeOut', delay: index * 0.03 }}
@@ -53,12 +53,13 @@ export function RecommendationRow({ item, facts, index }: RecommendationRowProps
           type="button"
           className="btn-primary shrink-0 px-3.5 py-1.5 text-xs"
           disabled={busy}
+          aria-busy={busy}
           aria-label={busy ? `Applying ${tweak.name}` : `Apply ${tweak.name}`}
           onClick={() => void toggleTweak(tweak)}
         >
           {busy ? <Spinner size={13} /> : 'Apply'}
         </button>
       )}
-    </motion.li>
+    </m.li>
   );
 }

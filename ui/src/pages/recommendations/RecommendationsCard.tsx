@@ -1,11 +1,13 @@
-import { motion } from 'framer-motion';
+import { m } from 'framer-motion';
 import { Rocket, WandSparkles } from 'lucide-react';
 import { useMemo } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import type { SystemInfo } from '../../lib/types';
+import { FlowProgress } from '../../components/FlowProgress';
+import { trackFlow } from '../../lib/flowRuns';
 import { appStore, useAppStore } from '../../store/appStore';
 import { bulkDeps } from '../dashboard/bulkDeps';
-import { applyAll } from './applyAll';
+import { applyAll, pendingRecommendations } from './applyAll';
 import { buildRecommendations, recommendationScore } from './buildRecommendations';
 import { processesText, shortCpuName, shortGpuName } from './names';
 import { RecommendationRow } from './RecommendationRow';
@@ -21,7 +23,12 @@ export function RecommendationsCard({ facts }: RecommendationsCardProps) {
 
   const startApplyAll = () => {
     const isApplied = (id: string) => appStore.getState().appliedDedada[id] === true;
-    void applyAll({ ...bulkDeps(), isApplied }, list.map((r) => r.id));
+    const ids = list.map((r) => r.id);
+    const deps = { ...bulkDeps(), isApplied };
+    const pending = pendingRecommendations(ids, isApplied).length;
+    // With nothing pending the flow only says so; there is no progress to show.
+    if (pending === 0) void applyAll(deps, ids);
+    else void trackFlow('applyAll', 'Applying…', pending, (steps) => applyAll(deps, ids, steps));
   };
 
   return (
@@ -45,6 +52,7 @@ export function RecommendationsCard({ facts }: RecommendationsCardProps) {
             <Rocket size={15} aria-hidden="true" /> Apply all
           </button>
         </div>
+        <FlowProgress kind="applyAll" className="mb-4" />
         <div className="mb-5">
           <div className="mb-1.5 flex items-center justify-between text-[11px]">
             <span className="font-semibold text-slate-500">Optimization score</span>
@@ -53,7 +61,7 @@ export function RecommendationsCard({ facts }: RecommendationsCardProps) {
             </span>
           </div>
           <div className="h-2 overflow-hidden rounded-full bg-white/5">
-            <motion.div
+            <m.div
               className="h-full w-full origin-left rounded-full bg-zyne-gradient shadow-glow"
               initial={{ scaleX: 0 }}
               animate={{ scaleX: percent / 100 }}

@@ -1,5 +1,8 @@
 import type { BulkDeps } from '../dashboard/optimizeNow';
+import { applySkippingFailure } from '../dashboard/applySkippingFailure';
 import { restorePointFirst } from '../dashboard/restorePointFirst';
+import { stoppedText } from '../../lib/flowText';
+import { untracked, type FlowSteps } from '../../lib/flowRuns';
 
 export const APPLY_ALL_PAUSE_MS = 70;
 
@@ -9,22 +12,29 @@ export interface ApplyAllDeps extends BulkDeps {
 
 // A tweak that fails is skipped so one stubborn setting does not hold back the rest; the closing
 // count is of the tweaks attempted, as the user asked for all of them.
-export async function applyAll(deps: ApplyAllDeps, ids: readonly string[]): Promise<void> {
-  const { api, setStatus, notify, sleep, isApplied } = deps;
-  const pending = ids.filter((id) => !isApplied(id));
+export function pendingRecommendations(ids: readonly string[], isApplied: (id: string) => boolean): string[] {
+  return ids.filter((id) => !isApplied(id));
+}
+
+// A tweak that fails counts as done for the progress and a stop, as it does for the closing count.
+export async function applyAll(
+  deps: ApplyAllDeps,
+  ids: readonly string[],
+  steps: FlowSteps = untracked,
+): Promise<void> {
+  const { notify, isApplied } = deps;
+  const pending = pendingRecommendations(ids, isApplied);
   if (pending.length === 0) {
     notify('All available recommendations are already applied 🎉', 'ok');
     return;
   }
-  if (!(await restorePointFirst(deps))) return;
+  if (!(await restorePointFirst(deps, steps))) return;
   for (const id of pending) {
-    try {
-      await api.applyTweak(id);
-    } catch {
-      continue;
+    if (steps.stopRequested()) {
+      notify(stoppedText(steps.done(), pending.length, 'recommendations'), 'warn');
+      return;
     }
-    setStatus(id, true);
-    await sleep(APPLY_ALL_PAUSE_MS);
+    await applySkippingFailure(deps, id, steps, APPLY_ALL_PAUSE_MS);
   }
   notify(`Applied ${pending.length} recommendations 🚀`, 'ok');
 }

@@ -21,7 +21,7 @@ export function SafetyCard() {
         <History size={16} className="text-zyne-400" /> Safety
       </h3>
       <p className="mb-4 text-sm text-slate-500">Manually create a Windows restore point before applying tweaks.</p>
-      <button type="button" className="btn-ghost titlebar-no-drag" disabled={creating} onClick={() => void create()}>
+      <button type="button" className="btn-ghost titlebar-no-drag" disabled={creating} aria-busy={creating} onClick={() => void create()}>
         {creating ? <Spinner size={16} /> : <History size={16} />}
         Create restore point
       </button>

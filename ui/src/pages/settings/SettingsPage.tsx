@@ -12,3 +12,5 @@ export function SettingsPage() {
     </PageFrame>
   );
 }
+
+export default SettingsPage;
