@@ -205,7 +205,9 @@ void PrintTo(const SpecialFile& file, std::ostream* out) {
   *out << file.why;
 }
 
+// Pipes, devices and links are POSIX's; on Windows a folder or an oversize file takes the place.
 const SpecialFile kSpecialFiles[] = {
+#ifndef _WIN32
     {"pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
     {"link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
     {"link to a pipe",
@@ -216,6 +218,7 @@ const SpecialFile kSpecialFiles[] = {
      }},
     {"dangling link",
      [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); }},
+#endif
     {"folder", [](const fs::path& at) { fs::create_directory(at); }},
     {"file far larger than any store",
      [](const fs::path& at) {
@@ -233,11 +236,13 @@ TEST_P(AppliedStoreSpecial, ReadsAsDamagedWithoutBlockingAndIsMovedAside) {
       std::async(std::launch::async, [] { return tweak_status("a") || !load_applied().empty(); });
   if (status.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "the status read blocked";
+#ifndef _WIN32
     // Lets a reader blocked in open go on, so the test ends.
     const int unblock = ::open(store_file().c_str(), O_WRONLY | O_NONBLOCK);
     if (unblock >= 0) {
       ::close(unblock);
     }
+#endif
     status.wait();
     return;
   }
