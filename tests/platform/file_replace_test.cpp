@@ -125,6 +125,9 @@ TEST_F(ReplaceFile, MissingFolderFails) {
 // A writer killed between creating its temporary file and the rename leaves the file behind;
 // the next write clears it away, but never a file that a running writer may still rename.
 TEST_F(ReplaceFile, RemovesTheTemporaryFilesOfKilledWriters) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the writer that is gone is a POSIX shell's process here";
+#endif
   const Result<ChildOutput> finished = run_child("sh", {"-c", "echo $$"});
   ASSERT_TRUE(finished.ok()) << finished.error();
   const std::string gone = finished.value().out.substr(0, finished.value().out.find('\n'));
@@ -159,12 +162,15 @@ TEST_F(ReplaceFile, ReadsOnlyRegularFilesWithinTheLimit) {
   EXPECT_EQ(whole.kind, FileBytes::Kind::kRead);
   EXPECT_EQ(whole.bytes, "0123456789");
   EXPECT_EQ(read_regular_file(file(), 9).kind, FileBytes::Kind::kUnreadable);
+#ifndef _WIN32
+  // Devices and links are POSIX's; the folder below is the case both systems have.
   fs::remove(file());
   fs::create_symlink("/dev/zero", file());
   EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kUnreadable);
   fs::remove(file());
   fs::create_symlink(folder() / "nowhere", file());
   EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kUnreadable);
+#endif
   fs::remove(file());
   fs::create_directory(file());
   EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kUnreadable);
