@@ -138,7 +138,7 @@ describe('the dashboard card', () => {
   });
 
   it('shows the progress of Re-apply all and stops it between two tweaks', async () => {
-    const page = await open('/', { ...host, delays: { apply_tweak: 400 } });
+    const page = await open('/', { ...host, delays: { apply_tweak: 2000 } });
     const drift = page.getByRole('region', { name: '2 tweaks were changed back' });
     await drift.getByRole('button', { name: 'Re-apply all' }).click();
     await expect.poll(() => page.getByTestId('progress-reapply-step').textContent()).toContain("Disable Nagle's algorithm");
