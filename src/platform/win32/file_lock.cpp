@@ -16,6 +16,14 @@ using win32::UniqueHandle;
 class Win32FileLock final : public FileLock {
  public:
   explicit Win32FileLock(UniqueHandle file) : file_(std::move(file)) {}
+  // Released explicitly before the handle closes: a close releases it only "when the system has
+  // the resources", and a waiter in this same process must not wait for that.
+  ~Win32FileLock() override {
+    OVERLAPPED whole_file{};
+    ::UnlockFileEx(file_.get(), 0, MAXDWORD, MAXDWORD, &whole_file);
+  }
+  Win32FileLock(const Win32FileLock&) = delete;
+  Win32FileLock& operator=(const Win32FileLock&) = delete;
 
  private:
   UniqueHandle file_;
