@@ -35,19 +35,19 @@ bool is_text_list(const json& value) {
   return true;
 }
 
-bool readable(const json& args, const ArgSpec& spec) {
-  if (!args.is_object() || !args.contains(spec.key)) {
+bool readable(const json& args, const ArgSpec& declared) {
+  if (!args.is_object() || !args.contains(declared.key)) {
     return false;
   }
-  const json& value = args[spec.key];
-  return spec.kind == ArgKind::kText ? value.is_string() : is_text_list(value);
+  const json& value = args[declared.key];
+  return declared.kind == ArgKind::kText ? value.is_string() : is_text_list(value);
 }
 
 void check_decoding(const Command& command, const json& args) {
   const zyne::Result<Arguments> decoded = decode_arguments(command, args);
   bool all_readable = true;
-  for (const ArgSpec& spec : command.args) {
-    all_readable = all_readable && readable(args, spec);
+  for (const ArgSpec& declared : command.args) {
+    all_readable = all_readable && readable(args, declared);
   }
   fuzz_check(decoded.ok() == all_readable, "decodes exactly when every argument is readable");
   if (!decoded) {
