@@ -87,10 +87,13 @@ TEST_F(AppliedStore, UpdatesFromManyThreadsAreAllRecorded) {
 
 // Readers that bypass the store's lock (another copy of the program, a backup tool) must still
 // only ever see a whole file: the store replaces the file rather than rewriting it in place.
+// On Windows a file that is being replaced refuses to open for a moment (an outside reader tries
+// again, as with any file in use); what it does open is whole. On POSIX the open never fails.
 TEST_F(AppliedStore, ReadsDuringWritesAlwaysSeeAWholeFile) {
   write_store("{\"keep\": true}");
   std::atomic<bool> writing = true;
   std::atomic<int> broken_reads = 0;
+  std::atomic<int> refused_opens = 0;
   std::atomic<int> reads = 0;
   std::thread writer([&] {
     for (int i = 0; i < 300; ++i) {
@@ -102,15 +105,22 @@ TEST_F(AppliedStore, ReadsDuringWritesAlwaysSeeAWholeFile) {
   for (int r = 0; r < 2; ++r) {
     readers.emplace_back([&, r] {
       while (writing) {
+        ++reads;
         bool whole = false;
         if (r == 0) {
-          const std::optional<AppliedMap> map = parse_applied_json(read_store());
+          std::ifstream in(store_file(), std::ios::binary);
+          if (!in.is_open()) {
+            ++refused_opens;
+            continue;
+          }
+          std::ostringstream text;
+          text << in.rdbuf();
+          const std::optional<AppliedMap> map = parse_applied_json(text.str());
           whole = map && map->contains("keep");
         } else {
           whole = tweak_status("keep");
         }
         broken_reads += whole ? 0 : 1;
-        ++reads;
       }
     });
   }
@@ -119,6 +129,9 @@ TEST_F(AppliedStore, ReadsDuringWritesAlwaysSeeAWholeFile) {
     reader.join();
   }
   EXPECT_EQ(broken_reads, 0) << "of " << reads << " reads";
+#ifndef _WIN32
+  EXPECT_EQ(refused_opens, 0) << "of " << reads << " reads";
+#endif
   EXPECT_EQ(load_applied().size(), 41u);
 }
 
