@@ -1,8 +1,12 @@
 // The Windows benchmark (Google Benchmark has no mingw build here, so a small harness of its own):
 //  - what run_powershell adds to starting a process, against a bare CreateProcessW + wait of the
-//    same powershell.exe with the same command line, both in turns so drift hits both alike, as
-//    the median of each over the median of the bare start;
-//  - tweak_status on an applied.json that holds every tweak of the table.
+//    same powershell.exe with the same command line, all in turns so drift hits each alike, as
+//    the median of each over the median of the bare start. A second reference starts the child
+//    the same bare way but with its output on two pipes read to their ends: under Wine a console
+//    child whose standard handles are pipes starts far slower than one without, and this
+//    reference tells that cost of the system apart from the runner's own;
+//  - tweak_status on an applied.json that holds every tweak of the table, against one bare
+//    open, read and close of the same file (every file call is a round trip to the Wine server).
 // Run it in a Wine prefix whose system folder holds the test `powershell` (see README.md).
 
 #include <windows.h>
@@ -52,6 +56,49 @@ void bare_start_and_wait(const std::wstring& path, const std::wstring& command_l
   CloseHandle(started.hProcess);
 }
 
+void read_to_end(HANDLE pipe) {
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  }
+}
+
+void bare_start_with_pipes_and_wait(const std::wstring& path, const std::wstring& command_line) {
+  std::wstring line = command_line;
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE out_read = nullptr;
+  HANDLE out_write = nullptr;
+  HANDLE err_read = nullptr;
+  HANDLE err_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, &inheritable, 0) ||
+      !CreatePipe(&err_read, &err_write, &inheritable, 0)) {
+    std::fprintf(stderr, "cannot create pipes\n");
+    std::exit(1);
+  }
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &started)) {
+    std::fprintf(stderr, "cannot start %ls\n", path.c_str());
+    std::exit(1);
+  }
+  CloseHandle(out_write);
+  CloseHandle(err_write);
+  read_to_end(out_read);  // the child writes nothing, so one pipe at a time cannot stall
+  read_to_end(err_read);
+  WaitForSingleObject(started.hProcess, INFINITE);
+  CloseHandle(out_read);
+  CloseHandle(err_read);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+}
+
 void run_trivial_script() {
   if (!zyne::dedada::run_powershell(kScript)) {
     std::fprintf(stderr, "run_powershell failed\n");
@@ -66,18 +113,37 @@ void runner_overhead(int rounds) {
   const std::wstring command_line = zyne::platform::win32::to_wide(
       zyne::platform::windows_command_line(zyne::platform::win32::to_utf8(path), args));
   std::vector<double> bare;
+  std::vector<double> piped;
   std::vector<double> runner;
   for (int i = 0; i < rounds; ++i) {
     Clock::time_point start = Clock::now();
     bare_start_and_wait(path, command_line);
     bare.push_back(microseconds_since(start));
     start = Clock::now();
+    bare_start_with_pipes_and_wait(path, command_line);
+    piped.push_back(microseconds_since(start));
+    start = Clock::now();
     run_trivial_script();
     runner.push_back(microseconds_since(start));
   }
   std::printf(
-      "runner_overhead  bare_median_us=%.0f  runner_median_us=%.0f  ratio=%.3f  rounds=%d\n",
-      median(bare), median(runner), median(runner) / median(bare), rounds);
+      "runner_overhead  bare_median_us=%.0f  bare_piped_median_us=%.0f  runner_median_us=%.0f  "
+      "ratio=%.3f  ratio_to_piped=%.3f  rounds=%d\n",
+      median(bare), median(piped), median(runner), median(runner) / median(bare),
+      median(runner) / median(piped), rounds);
+}
+
+void bare_open_read_close(const std::wstring& file) {
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "cannot open %ls\n", file.c_str());
+    std::exit(1);
+  }
+  char buffer[65536];
+  DWORD got = 0;
+  ReadFile(handle, buffer, sizeof buffer, &got, nullptr);
+  CloseHandle(handle);
 }
 
 void tweak_status_time(int calls) {
@@ -99,8 +165,18 @@ void tweak_status_time(int calls) {
       std::abort();  // keeps the calls from being optimised away
     }
   }
-  std::printf("tweak_status  median_us=%.2f  members=%zu  calls=%d\n", median(batches), members,
-              calls);
+  std::vector<double> bare_reads;
+  const std::wstring file = zyne::dedada::applied_path().wstring();
+  for (int batch = 0; batch < 10; ++batch) {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < calls / 10; ++i) {
+      bare_open_read_close(file);
+    }
+    bare_reads.push_back(microseconds_since(start) / (calls / 10));
+  }
+  std::printf(
+      "tweak_status  median_us=%.2f  bare_read_median_us=%.2f  ratio=%.3f  members=%zu  calls=%d\n",
+      median(batches), median(bare_reads), median(batches) / median(bare_reads), members, calls);
 }
 
 }  // namespace

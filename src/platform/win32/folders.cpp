@@ -9,7 +9,9 @@
 
 namespace zyne::platform {
 
-std::optional<std::filesystem::path> roaming_app_data_dir() {
+namespace {
+
+std::optional<std::filesystem::path> ask_for_roaming_app_data_dir() {
   wchar_t* folder = nullptr;
   const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder);
   // The shell allocates the text even when it fails, so it is freed on both paths.
@@ -19,6 +21,16 @@ std::optional<std::filesystem::path> roaming_app_data_dir() {
   }
   ::CoTaskMemFree(folder);
   return path;
+}
+
+}  // namespace
+
+// Asked once per process: the store looks the folder up on every read, and the shell's answer
+// (registry reads behind it) costs more than the read of the file itself. The folder of a user
+// who is logged on does not move; a failed answer is asked again next time.
+std::optional<std::filesystem::path> roaming_app_data_dir() {
+  static const std::optional<std::filesystem::path> first = ask_for_roaming_app_data_dir();
+  return first ? first : ask_for_roaming_app_data_dir();
 }
 
 // The buffer grows until the whole path fits: a program in a folder deeper than MAX_PATH (long
