@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the C++ suites, the simulated Windows machine, the page in
 # headless Chromium and the real window under Xvfb, all through ctest; then the Windows build
-# (mingw-w64), which also packs the zip and the installer. Its tests under Wine run with
-# `ctest --preset windows`; they are not part of this command yet, as a store test still hangs
-# under Wine.
+# (mingw-w64), which also packs the zip and the installer, and its tests under Wine.
 # Arguments go to the Linux ctest only (scripts/test.sh -R store), and then the Windows build is
 # left out.
 set -euo pipefail
@@ -17,3 +15,4 @@ if (($#)); then
 fi
 cmake --preset windows
 cmake --build --preset windows
+ctest --preset windows
