@@ -1,0 +1,182 @@
+// The page's readings of Windows and its long flows, in the real zyne-zazevi window under an X
+// server (run it through xvfb-run): every script runs through the real runner and the stand-in
+// `powershell` on a fresh simulated PC. Screenshots of the real screen land in the artefacts folder.
+//
+//   node page_features_e2e.mjs <bin dir> <artefacts dir>
+
+import assert from 'node:assert/strict';
+import path from 'node:path';
+
+import {driveProgram, sleep} from './webdriver.mjs';
+import {freshWorld, screenshotter} from './world.mjs';
+
+const [binDir, artefacts] = process.argv.slice(2);
+assert.ok(binDir && artefacts, 'usage: node page_features_e2e.mjs <bin dir> <artefacts dir>');
+
+const screenshot = screenshotter(artefacts);
+const program = path.join(binDir, 'zyne-zazevi');
+
+const NAGLE = "Disable Nagle's algorithm";
+const THROTTLING = 'Disable network throttling';
+const TAB = '\uE004';
+const SPACE = '\uE00D';
+
+// Starts the program elevated on a fresh simulated PC and runs `check(wd, world)`.
+async function withProgram(options, check) {
+  const world = freshWorld(binDir, options);
+  world.winsim('set', 'elevated', 'true');
+  await driveProgram(program, world.env, () => screenshot('features-failure'),
+                     (_, wd) => check(wd, world));
+}
+
+// Asks the host through the page's own bridge; a refusal fails the test with its text.
+async function invoke(wd, cmd, args) {
+  const answer = await wd.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__HOST_BRIDGE__.invoke(arguments[0], arguments[1])
+           .then((value) => done({value}), (error) => done({error: String(error)}));`,
+      cmd, args);
+  assert.equal(answer.error, undefined, `${cmd}: ${answer.error}`);
+  return answer.value;
+}
+
+const textShown = (wd, text, what, timeoutMs = 20000) => wd.waitFor(
+    'return document.body.innerText.includes(arguments[0])', what ?? `"${text}"`, timeoutMs, text);
+
+// The tweak card whose title is `name`, as seen by the page: its marker, switch and scripts.
+const cardScript = `
+  const card = [...document.querySelectorAll('main .card')]
+      .find((c) => c.querySelector('h3')?.textContent === arguments[0]);`;
+
+function cardState(wd, name) {
+  return wd.execute(`${cardScript}
+    if (!card) return null;
+    const toggle = card.querySelector('[role="switch"]');
+    return {
+      text: card.innerText,
+      checked: toggle?.getAttribute('aria-checked'),
+      busy: toggle?.getAttribute('aria-busy'),
+      scripts: [...card.querySelectorAll('pre')].map((p) => p.textContent),
+    };`, name);
+}
+
+async function waitForCard(wd, name, test, what) {
+  return wd.waitFor(`${cardScript}
+    if (!card) return null;
+    const toggle = card.querySelector('[role="switch"]');
+    const state = {text: card.innerText, checked: toggle?.getAttribute('aria-checked'),
+                   busy: toggle?.getAttribute('aria-busy')};
+    return (${test})(state) && state;`, what, 20000, name);
+}
+
+async function clickInCard(wd, name, selector, text) {
+  const element = await wd.waitFor(`${cardScript}
+    const found = card && [...card.querySelectorAll(arguments[1])]
+        .find((e) => !arguments[2] || e.textContent.trim() === arguments[2]);
+    return found && !found.disabled && found;`, `${selector} in "${name}"`, 20000, name, selector, text);
+  await wd.click(Object.values(element)[0]);
+}
+
+async function openRoute(wd, hash, heading) {
+  await wd.click(await wd.findCss(`a[href="${hash}"]`));
+  await wd.waitFor(`return document.querySelector('main h1')?.textContent.includes(arguments[0])`,
+                   `the ${heading} page`, 20000, heading);
+  await sleep(800);  // the page transition has ended
+}
+
+// Tab until the focused control is named `name`; every stop shows a visible focus ring.
+async function tabTo(wd, name) {
+  const seen = [];
+  for (let i = 0; i < 80; i += 1) {
+    await wd.performActions([{type: 'key', id: 'keyboard', actions: [
+      {type: 'keyDown', value: TAB}, {type: 'keyUp', value: TAB}]}]);
+    const focused = await wd.execute(`
+      const el = document.activeElement;
+      if (!el || el === document.body) return {name: ''};
+      const style = getComputedStyle(el);
+      return {
+        name: (el.getAttribute('aria-label') ?? el.innerText ?? '').trim().split('\\n')[0],
+        role: el.getAttribute('role'),
+        checked: el.getAttribute('aria-checked'),
+        ring: (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2) ||
+              style.boxShadow !== 'none',
+      };`);
+    seen.push(focused.name);
+    assert.ok(focused.ring, `no visible focus ring on "${focused.name}"`);
+    if (focused.name === name) return focused;
+  }
+  throw new Error(`Tab never reached "${name}"; seen: ${seen.join(' | ')}`);
+}
+
+async function checkDrift() {
+  await withProgram({}, async (wd, world) => {
+    await wd.waitFor(`return document.querySelector('main h1')?.textContent.includes('Dashboard')`,
+                     'the dashboard');
+    const nagle = await invoke(wd, 'tweak_scripts', {id: 'nagle_off'});
+    const throttling = await invoke(wd, 'tweak_scripts', {id: 'net_throttling_off'});
+
+    // Set on the PC before the program ran it: Windows holds it, the record does not.
+    world.powershell(throttling.apply);
+    await openRoute(wd, '#/c/network', 'Network');
+    await waitForCard(wd, THROTTLING, (s) => s.text.includes('Already set') && s.checked === 'false',
+                      '"Already set" on the throttling card');
+    await clickInCard(wd, NAGLE, '[role="switch"]');
+    await textShown(wd, `${NAGLE} applied`);
+    assert.equal(world.applied().nagle_off, true);
+
+    // Windows puts the old value back behind the program's back.
+    world.powershell(nagle.revert);
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}), {nagle_off: 'not_applied'});
+    assert.equal(await invoke(wd, 'tweak_status', {id: 'nagle_off'}), true);
+    await openRoute(wd, '#/', 'Dashboard');
+    await textShown(wd, '1 tweak was changed back');
+    await openRoute(wd, '#/c/network', 'Network');
+    const changed = await waitForCard(wd, NAGLE, (s) => s.text.includes('Changed back by Windows'),
+                                      '"Changed back by Windows" on the Nagle card');
+    assert.equal(changed.checked, 'true', 'the reading never changes the switch');
+    assert.ok(!changed.text.includes('Already set'));
+    screenshot('4-drift-category');
+    console.log('ok - category page marks "Changed back by Windows" and "Already set"');
+
+    await clickInCard(wd, NAGLE, 'button', 'Re-apply');
+    await textShown(wd, `${NAGLE} re-applied`);
+    await waitForCard(wd, NAGLE, (s) => !s.text.includes('Changed back by Windows') && s.checked === 'true',
+                      'the marker gone after Re-apply');
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}), {nagle_off: 'applied'});
+    console.log('ok - Re-apply puts the value back on the PC and the marker goes');
+
+    // The disclosure shows exactly the host's three scripts.
+    await clickInCard(wd, NAGLE, 'button', 'What this changes');
+    const shown = await wd.waitFor(`${cardScript}
+      const blocks = [...card.querySelectorAll('pre')];
+      return blocks.length === 3 && {
+        scripts: blocks.map((p) => p.textContent),
+        font: getComputedStyle(blocks[0]).fontFamily,
+      };`, 'the scripts of the Nagle card', 20000, NAGLE);
+    assert.deepEqual(shown.scripts, [nagle.apply, nagle.revert, nagle.check]);
+    assert.match(shown.font, /mono/i);
+    await wd.execute(`${cardScript} card.scrollIntoView({block: 'center'});`, NAGLE);
+    await sleep(300);
+    screenshot('5-scripts-disclosure');
+    await clickInCard(wd, NAGLE, 'button[aria-label="Copy check script"]');
+    await textShown(wd, 'Check script copied');
+    console.log('ok - "What this changes" shows the apply, revert and check scripts');
+
+    // The dashboard counts what was changed back and re-applies it after a restore point.
+    world.powershell(nagle.revert);
+    await openRoute(wd, '#/', 'Dashboard');
+    await textShown(wd, '1 tweak was changed back');
+    screenshot('6-drift-dashboard');
+    const pointsBefore = world.winsim('show', 'restore-points');
+    const drift = await wd.findCss('section[aria-labelledby="drift-title"] button.btn-primary');
+    await wd.click(drift);
+    await textShown(wd, 'Re-applied 1 tweak');
+    await wd.waitFor(`return !document.querySelector('section[aria-labelledby="drift-title"]')`,
+                     'the changed-back card gone');
+    assert.notEqual(world.winsim('show', 'restore-points'), pointsBefore, 'a restore point first');
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}), {nagle_off: 'applied'});
+    console.log('ok - dashboard "1 tweak was changed back" and "Re-apply all"');
+  });
+}
+
+await checkDrift();
