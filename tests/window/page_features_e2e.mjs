@@ -20,6 +20,7 @@ const NAGLE = "Disable Nagle's algorithm";
 const THROTTLING = 'Disable network throttling';
 const TAB = '\uE004';
 const SPACE = '\uE00D';
+const ENTER = '\uE007';
 
 // Starts the program elevated on a fresh simulated PC and runs `check(wd, world)`.
 async function withProgram(options, check) {
@@ -40,32 +41,35 @@ async function invoke(wd, cmd, args) {
   return answer.value;
 }
 
+// The three scripts of every tweak the host knows, by id, asked inside the page in one go.
+async function everyTweaksScripts(wd) {
+  const answer = await wd.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       const bridge = window.__HOST_BRIDGE__;
+       (async () => {
+         const ids = Object.keys(await bridge.invoke('detect_tweaks', {}));
+         const scripts = await Promise.all(ids.map((id) => bridge.invoke('tweak_scripts', {id})));
+         return Object.fromEntries(ids.map((id, i) => [id, scripts[i]]));
+       })().then((value) => done({value}), (error) => done({error: String(error)}));`);
+  assert.equal(answer.error, undefined, answer.error);
+  assert.equal(Object.keys(answer.value).length, 57);
+  return answer.value;
+}
+
 const textShown = (wd, text, what, timeoutMs = 20000) => wd.waitFor(
     'return document.body.innerText.includes(arguments[0])', what ?? `"${text}"`, timeoutMs, text);
 
-// The tweak card whose title is `name`, as seen by the page: its marker, switch and scripts.
+// Finds the tweak card whose title is arguments[0].
 const cardScript = `
   const card = [...document.querySelectorAll('main .card')]
       .find((c) => c.querySelector('h3')?.textContent === arguments[0]);`;
 
-function cardState(wd, name) {
-  return wd.execute(`${cardScript}
-    if (!card) return null;
-    const toggle = card.querySelector('[role="switch"]');
-    return {
-      text: card.innerText,
-      checked: toggle?.getAttribute('aria-checked'),
-      busy: toggle?.getAttribute('aria-busy'),
-      scripts: [...card.querySelectorAll('pre')].map((p) => p.textContent),
-    };`, name);
-}
-
+// Waits until the card's text and switch pass `test`, and answers them.
 async function waitForCard(wd, name, test, what) {
   return wd.waitFor(`${cardScript}
     if (!card) return null;
     const toggle = card.querySelector('[role="switch"]');
-    const state = {text: card.innerText, checked: toggle?.getAttribute('aria-checked'),
-                   busy: toggle?.getAttribute('aria-busy')};
+    const state = {text: card.innerText, checked: toggle?.getAttribute('aria-checked')};
     return (${test})(state) && state;`, what, 20000, name);
 }
 
@@ -77,29 +81,33 @@ async function clickInCard(wd, name, selector, text) {
   await wd.click(Object.values(element)[0]);
 }
 
+const headingShown = (wd, heading) => wd.waitFor(
+    `return document.querySelector('main h1')?.textContent.includes(arguments[0])`,
+    `the ${heading} page`, 20000, heading);
+
 async function openRoute(wd, hash, heading) {
   await wd.click(await wd.findCss(`a[href="${hash}"]`));
-  await wd.waitFor(`return document.querySelector('main h1')?.textContent.includes(arguments[0])`,
-                   `the ${heading} page`, 20000, heading);
-  await sleep(800);  // the page transition has ended
+  await headingShown(wd, heading);
+  await sleep(600);  // the page transition has ended
 }
 
-// Tab until the focused control is named `name`; every stop shows a visible focus ring.
+const pressKey = (wd, key) => wd.performActions([{type: 'key', id: 'keyboard', actions: [
+  {type: 'keyDown', value: key}, {type: 'keyUp', value: key}]}]);
+
+// Tabs until the focused control is named `name`; every stop on the way shows a focus ring that
+// WebKit really draws: a keyboard-focus outline at least 2 px wide in a colour that shows.
 async function tabTo(wd, name) {
   const seen = [];
   for (let i = 0; i < 80; i += 1) {
-    await wd.performActions([{type: 'key', id: 'keyboard', actions: [
-      {type: 'keyDown', value: TAB}, {type: 'keyUp', value: TAB}]}]);
+    await pressKey(wd, TAB);
     const focused = await wd.execute(`
       const el = document.activeElement;
       if (!el || el === document.body) return {name: ''};
       const style = getComputedStyle(el);
       return {
         name: (el.getAttribute('aria-label') ?? el.innerText ?? '').trim().split('\\n')[0],
-        role: el.getAttribute('role'),
-        checked: el.getAttribute('aria-checked'),
-        ring: (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2) ||
-              style.boxShadow !== 'none',
+        ring: el.matches(':focus-visible') && style.outlineStyle !== 'none' &&
+              parseFloat(style.outlineWidth) >= 2 && !/rgba\\(.*, 0\\)$/.test(style.outlineColor),
       };`);
     seen.push(focused.name);
     assert.ok(focused.ring, `no visible focus ring on "${focused.name}"`);
@@ -110,8 +118,7 @@ async function tabTo(wd, name) {
 
 async function checkDrift() {
   await withProgram({}, async (wd, world) => {
-    await wd.waitFor(`return document.querySelector('main h1')?.textContent.includes('Dashboard')`,
-                     'the dashboard');
+    await headingShown(wd, 'Dashboard');
     const nagle = await invoke(wd, 'tweak_scripts', {id: 'nagle_off'});
     const throttling = await invoke(wd, 'tweak_scripts', {id: 'net_throttling_off'});
 
@@ -179,4 +186,89 @@ async function checkDrift() {
   });
 }
 
+// What WebKit's accessibility tree makes of the focused control.
+async function focusedAsAssistiveTechnologySeesIt(wd) {
+  const element = Object.values(await wd.sessionCommand('GET', '/element/active'))[0];
+  return {
+    role: await wd.sessionCommand('GET', `/element/${element}/computedrole`),
+    label: await wd.sessionCommand('GET', `/element/${element}/computedlabel`),
+    checked: await wd.sessionCommand('GET', `/element/${element}/attribute/aria-checked`),
+  };
+}
+
+async function checkKeyboard(wd, world) {
+  await tabTo(wd, 'Network');
+  await pressKey(wd, ENTER);
+  await headingShown(wd, 'Network');
+  await tabTo(wd, NAGLE);
+  assert.deepEqual(await focusedAsAssistiveTechnologySeesIt(wd),
+                   {role: 'switch', label: NAGLE, checked: 'false'});
+  await pressKey(wd, SPACE);
+  await textShown(wd, `${NAGLE} applied`);
+  assert.equal((await focusedAsAssistiveTechnologySeesIt(wd)).checked, 'true');
+  assert.equal(world.applied().nagle_off, true);
+  screenshot('7-keyboard-switch');
+  console.log('ok - Tab reaches a switch with a focus ring, Space toggles it; WebKit sees a switch');
+}
+
+// "Optimize now" shows its progress and stops after the tweak in flight; the record holds exactly
+// the tweaks whose scripts ran.
+async function checkOptimizeStop(wd, world) {
+  await openRoute(wd, '#/', 'Dashboard');
+  const recordedBefore = world.applied();
+  const ranBefore = world.ranScripts().length;
+  const pointsBefore = world.winsim('show', 'restore-points');
+  await wd.click(await wd.findCss('button.btn-primary[aria-busy]'));
+  const progress = await wd.waitFor(`
+    const count = document.querySelector('[data-testid="progress-optimize-count"]');
+    const bar = document.querySelector('[data-testid="progress-optimize"] [role="progressbar"]');
+    const done = count && Number(count.textContent.split('/')[0]);
+    return done >= 2 && {
+      count: count.textContent,
+      step: document.querySelector('[data-testid="progress-optimize-step"]')?.textContent,
+      max: bar.getAttribute('aria-valuemax'),
+      now: Number(bar.getAttribute('aria-valuenow')),
+      width: parseFloat(bar.firstElementChild.style.width),
+      button: document.querySelector('button.btn-primary[aria-busy="true"]')?.textContent.trim(),
+    };`, 'Optimize now at its second tweak', 30000);
+  assert.match(progress.count, /^\d+\/37$/);
+  assert.match(progress.step, /^ · \S/);
+  assert.equal(progress.max, '37');
+  assert.ok(progress.now >= 2 && progress.width > 0, JSON.stringify(progress));
+  assert.match(progress.button, /^Optimizing… \d+\/37$/);
+  screenshot('8-optimize-progress');
+
+  await wd.click(await wd.findCss('[data-testid="progress-optimize"] button'));
+  const stopped = Number((await wd.waitFor(
+      `return document.body.innerText.match(/Stopped after (\\d+) of 37 optimizations/)?.[1]`,
+      'the stop toast', 30000)));
+  assert.ok(stopped >= progress.now && stopped < 37, `stopped after ${stopped}`);
+  await wd.waitFor(`return !document.querySelector('[data-testid="progress-optimize"]')`,
+                   'the progress gone');
+  await sleep(1500);  // nothing more runs once the stop has been honoured
+
+  // The dashboard also reads the system while the flow runs; only apply scripts are counted.
+  const ran = world.ranScripts().slice(ranBefore);
+  assert.ok(ran.every((r) => r.exit === 0), JSON.stringify(ran));
+  const tweakOfApply = new Map(Object.entries(await everyTweaksScripts(wd)).map(([id, s]) => [s.apply, id]));
+  const appliedByFlow = ran.map((r) => tweakOfApply.get(r.script)).filter(Boolean);
+  const newlyRecorded = Object.keys(world.applied()).filter((id) => !(id in recordedBefore));
+  assert.equal(appliedByFlow.length, stopped, JSON.stringify(appliedByFlow));
+  assert.deepEqual(newlyRecorded.sort(), [...appliedByFlow].sort());
+  assert.ok(Object.values(world.applied()).every((value) => value === true));
+  assert.notEqual(world.winsim('show', 'restore-points'), pointsBefore, 'a restore point first');
+  console.log(`ok - Optimize now shows ${progress.count}, Stop ends it after ${stopped} of 37, ` +
+              'applied.json holds what ran');
+}
+
+// Each start of the stand-in costs what Windows PowerShell's does, so a flow can be caught mid-way.
+async function checkFlowsAndKeyboard() {
+  await withProgram({powershellStartSeconds: 0.4}, async (wd, world) => {
+    await headingShown(wd, 'Dashboard');
+    await checkKeyboard(wd, world);
+    await checkOptimizeStop(wd, world);
+  });
+}
+
 await checkDrift();
+await checkFlowsAndKeyboard();
