@@ -21,6 +21,7 @@ const THROTTLING = 'Disable network throttling';
 const TAB = '\uE004';
 const SPACE = '\uE00D';
 const ENTER = '\uE007';
+const CONTROL = '\uE009';
 
 // Starts the program elevated on a fresh simulated PC and runs `check(wd, world)`.
 async function withProgram(options, check) {
@@ -93,6 +94,23 @@ async function openRoute(wd, hash, heading) {
 
 const pressKey = (wd, key) => wd.performActions([{type: 'key', id: 'keyboard', actions: [
   {type: 'keyDown', value: key}, {type: 'keyUp', value: key}]}]);
+
+// What the desktop's clipboard holds, pasted with Ctrl+V into a field added for the purpose.
+async function pastedFromClipboard(wd) {
+  const field = await wd.execute(`
+    const field = document.createElement('textarea');
+    field.id = 'paste-probe';
+    field.style.cssText = 'position: fixed; top: 0; left: 0; z-index: 99';
+    document.body.appendChild(field);
+    field.focus();
+    return field;`);
+  await wd.performActions([{type: 'key', id: 'keyboard', actions: [
+    {type: 'keyDown', value: CONTROL}, {type: 'keyDown', value: 'v'},
+    {type: 'keyUp', value: 'v'}, {type: 'keyUp', value: CONTROL}]}]);
+  const pasted = await wd.waitFor('return arguments[0].value', 'the pasted text', 5000, field);
+  await wd.execute('arguments[0].remove()', field);
+  return pasted;
+}
 
 // Tabs until the focused control is named `name`; every stop on the way shows a focus ring that
 // WebKit really draws: a keyboard-focus outline at least 2 px wide in a colour that shows.
@@ -167,7 +185,8 @@ async function checkDrift() {
     screenshot('5-scripts-disclosure');
     await clickInCard(wd, NAGLE, 'button[aria-label="Copy check script"]');
     await textShown(wd, 'Check script copied');
-    console.log('ok - "What this changes" shows the apply, revert and check scripts');
+    assert.equal(await pastedFromClipboard(wd), nagle.check);
+    console.log('ok - "What this changes" shows the apply, revert and check scripts; Copy copies');
 
     // The dashboard counts what was changed back and re-applies it after a restore point.
     world.powershell(nagle.revert);
