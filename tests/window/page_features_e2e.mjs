@@ -225,9 +225,15 @@ async function checkKeyboard(wd, world) {
   await pressKey(wd, SPACE);
   await textShown(wd, `${NAGLE} applied`);
   assert.equal((await focusedAsAssistiveTechnologySeesIt(wd)).checked, 'true');
+  // The toast is spoken: it sits in a live region that WebKit exposes as a status.
+  const toasts = await wd.findCss('[aria-live="polite"]');
+  assert.equal(await wd.sessionCommand('GET', `/element/${toasts}/computedrole`), 'status');
+  assert.ok((await wd.execute(`return document.querySelector('[aria-live="polite"]').textContent`))
+                 .includes(`${NAGLE} applied`));
   assert.equal(world.applied().nagle_off, true);
   screenshot('7-keyboard-switch');
-  console.log('ok - Tab reaches a switch with a focus ring, Space toggles it; WebKit sees a switch');
+  console.log('ok - Tab reaches a switch with a focus ring, Space toggles it; WebKit sees a switch ' +
+              'and a status for the toast');
 }
 
 // "Optimize now" shows its progress and stops after the tweak in flight; the record holds exactly
