@@ -1,6 +1,7 @@
 // The page's readings of Windows and its long flows, in the real zyne-zazevi window under an X
 // server (run it through xvfb-run): every script runs through the real runner and the stand-in
-// `powershell` on a fresh simulated PC. Screenshots of the real screen land in the artefacts folder.
+// `powershell` on a fresh simulated PC. Screenshots of the real screen land in the artefacts
+// folder.
 //
 //   node page_features_e2e.mjs <bin dir> <artefacts dir>
 
@@ -78,7 +79,8 @@ async function clickInCard(wd, name, selector, text) {
   const element = await wd.waitFor(`${cardScript}
     const found = card && [...card.querySelectorAll(arguments[1])]
         .find((e) => !arguments[2] || e.textContent.trim() === arguments[2]);
-    return found && !found.disabled && found;`, `${selector} in "${name}"`, 20000, name, selector, text);
+    return found && !found.disabled && found;`,
+    `${selector} in "${name}"`, 20000, name, selector, text);
   await wd.click(Object.values(element)[0]);
 }
 
@@ -143,7 +145,8 @@ async function checkDrift() {
     // Set on the PC before the program ran it: Windows holds it, the record does not.
     world.powershell(throttling.apply);
     await openRoute(wd, '#/c/network', 'Network');
-    await waitForCard(wd, THROTTLING, (s) => s.text.includes('Already set') && s.checked === 'false',
+    await waitForCard(wd, THROTTLING,
+                      (s) => s.text.includes('Already set') && s.checked === 'false',
                       '"Already set" on the throttling card');
     await clickInCard(wd, NAGLE, '[role="switch"]');
     await textShown(wd, `${NAGLE} applied`);
@@ -151,7 +154,8 @@ async function checkDrift() {
 
     // Windows puts the old value back behind the program's back.
     world.powershell(nagle.revert);
-    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}), {nagle_off: 'not_applied'});
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}),
+                     {nagle_off: 'not_applied'});
     assert.equal(await invoke(wd, 'tweak_status', {id: 'nagle_off'}), true);
     await openRoute(wd, '#/', 'Dashboard');
     await textShown(wd, '1 tweak was changed back');
@@ -165,9 +169,11 @@ async function checkDrift() {
 
     await clickInCard(wd, NAGLE, 'button', 'Re-apply');
     await textShown(wd, `${NAGLE} re-applied`);
-    await waitForCard(wd, NAGLE, (s) => !s.text.includes('Changed back by Windows') && s.checked === 'true',
+    await waitForCard(wd, NAGLE,
+                      (s) => !s.text.includes('Changed back by Windows') && s.checked === 'true',
                       'the marker gone after Re-apply');
-    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}), {nagle_off: 'applied'});
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}),
+                     {nagle_off: 'applied'});
     console.log('ok - Re-apply puts the value back on the PC and the marker goes');
 
     // The disclosure shows exactly the host's three scripts.
@@ -200,7 +206,8 @@ async function checkDrift() {
     await wd.waitFor(`return !document.querySelector('section[aria-labelledby="drift-title"]')`,
                      'the changed-back card gone');
     assert.notEqual(world.winsim('show', 'restore-points'), pointsBefore, 'a restore point first');
-    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}), {nagle_off: 'applied'});
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}),
+                     {nagle_off: 'applied'});
     console.log('ok - dashboard "1 tweak was changed back" and "Re-apply all"');
   });
 }
@@ -226,14 +233,15 @@ async function checkKeyboard(wd, world) {
   await textShown(wd, `${NAGLE} applied`);
   assert.equal((await focusedAsAssistiveTechnologySeesIt(wd)).checked, 'true');
   // The toast is spoken: it sits in a live region that WebKit exposes as a status.
-  const toasts = await wd.findCss('[aria-live="polite"]');
+  const live = '[aria-live="polite"]';
+  const toasts = await wd.findCss(live);
   assert.equal(await wd.sessionCommand('GET', `/element/${toasts}/computedrole`), 'status');
-  assert.ok((await wd.execute(`return document.querySelector('[aria-live="polite"]').textContent`))
-                 .includes(`${NAGLE} applied`));
+  const spoken = await wd.execute('return document.querySelector(arguments[0]).textContent', live);
+  assert.ok(spoken.includes(`${NAGLE} applied`), spoken);
   assert.equal(world.applied().nagle_off, true);
   screenshot('7-keyboard-switch');
-  console.log('ok - Tab reaches a switch with a focus ring, Space toggles it; WebKit sees a switch ' +
-              'and a status for the toast');
+  console.log('ok - Tab reaches a switch with a focus ring, Space toggles it; ' +
+              'WebKit sees a switch and a status for the toast');
 }
 
 // "Optimize now" shows its progress and stops after the tweak in flight; the record holds exactly
@@ -275,12 +283,13 @@ async function checkOptimizeStop(wd, world) {
   // The dashboard also reads the system while the flow runs; only apply scripts are counted.
   const ran = world.ranScripts().slice(ranBefore);
   assert.ok(ran.every((r) => r.exit === 0), JSON.stringify(ran));
-  const tweakOfApply = new Map(Object.entries(await everyTweaksScripts(wd)).map(([id, s]) => [s.apply, id]));
+  const tweakOfApply = new Map(
+      Object.entries(await everyTweaksScripts(wd)).map(([id, scripts]) => [scripts.apply, id]));
   const appliedByFlow = ran.map((r) => tweakOfApply.get(r.script)).filter(Boolean);
-  const newlyRecorded = Object.keys(world.applied()).filter((id) => !(id in recordedBefore));
   assert.equal(appliedByFlow.length, stopped, JSON.stringify(appliedByFlow));
-  assert.deepEqual(newlyRecorded.sort(), [...appliedByFlow].sort());
-  assert.ok(Object.values(world.applied()).every((value) => value === true));
+  const appliedIn = (record) => Object.keys(record).filter((id) => record[id] === true).sort();
+  assert.deepEqual(appliedIn(world.applied()),
+                   [...new Set([...appliedIn(recordedBefore), ...appliedByFlow])].sort());
   assert.notEqual(world.winsim('show', 'restore-points'), pointsBefore, 'a restore point first');
   console.log(`ok - Optimize now shows ${progress.count}, Stop ends it after ${stopped} of 37, ` +
               'applied.json holds what ran');

@@ -20,10 +20,10 @@ export function freshWorld(binDir, {powershellStartSeconds = 0} = {}) {
   if (powershellStartSeconds > 0) {
     const slowBin = path.join(root, 'slowbin');
     fs.mkdirSync(slowBin);
-    fs.writeFileSync(
-        path.join(slowBin, 'powershell'),
-        `#!/bin/sh\nsleep ${powershellStartSeconds}\nexec '${path.join(binDir, 'powershell')}' "$@"\n`,
-        {mode: 0o755});
+    const standIn = path.join(binDir, 'powershell');
+    fs.writeFileSync(path.join(slowBin, 'powershell'),
+                     `#!/bin/sh\nsleep ${powershellStartSeconds}\nexec '${standIn}' "$@"\n`,
+                     {mode: 0o755});
     searchPath = `${slowBin}:${searchPath}`;
   }
   const journal = path.join(root, 'journal.jsonl');
@@ -40,10 +40,9 @@ export function freshWorld(binDir, {powershellStartSeconds = 0} = {}) {
   const winsim = (...args) =>
       execFileSync('winsim', args, {env, encoding: 'utf8', stdio: 'pipe'}).trim();
   // Runs a script on the simulated PC as the program's runner does, but behind the program's back.
-  const powershell = (script) =>
-      execFileSync('powershell',
-                   ['-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-Command', script],
-                   {env, encoding: 'utf8', stdio: 'pipe'});
+  const runnerArguments = ['-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-Command'];
+  const powershell = (script) => execFileSync('powershell', [...runnerArguments, script],
+                                              {env, encoding: 'utf8', stdio: 'pipe'});
   // Every script the stand-in ran, in order: {script, exit}.
   const ranScripts = () => !fs.existsSync(journal) ? [] :
       fs.readFileSync(journal, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
