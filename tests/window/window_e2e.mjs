@@ -122,9 +122,7 @@ async function checkTheWindow() {
     await wd.waitFor(has("Disable Nagle's algorithm applied"), 'the applied toast', 30000);
     screenshot('2-network-applied');
     assert.equal(world.winsim('reg', 'get', NAGLE_KEY, 'TCPNoDelay'), 'REG_DWORD 1');
-    const applied = JSON.parse(
-        fs.readFileSync(path.join(world.env.XDG_CONFIG_HOME, 'ZYNE Zazevi', 'applied.json'), 'utf8'));
-    assert.equal(applied.nagle_off, true);
+    assert.equal(world.applied().nagle_off, true);
     console.log('ok - Nagle switch: registry, applied.json and toast');
 
     // A failing command: the simulated PC's folder is replaced by a file, so PowerShell fails

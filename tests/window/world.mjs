@@ -1,21 +1,36 @@
 // What every test of the real window starts from: a fresh simulated Windows PC, fresh XDG folders
 // and a stand-in xdg-open that records what it was asked, plus screenshots of the whole X screen.
+// The stand-in `powershell` journals every script it runs. On Linux it starts in a few
+// milliseconds where Windows PowerShell takes about a third of a second, so a long flow ends
+// before it can be seen; `powershellStartSeconds` gives each start Windows' cost back.
 
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-export function freshWorld(binDir) {
+export function freshWorld(binDir, {powershellStartSeconds = 0} = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'zyne-window-'));
   const fakeBin = path.join(root, 'fakebin');
   fs.mkdirSync(fakeBin);
   const opened = path.join(root, 'opened.txt');
   fs.writeFileSync(path.join(fakeBin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`,
                    {mode: 0o755});
+  let searchPath = `${binDir}:${fakeBin}:${process.env.PATH}`;
+  if (powershellStartSeconds > 0) {
+    const slowBin = path.join(root, 'slowbin');
+    fs.mkdirSync(slowBin);
+    const standIn = path.join(binDir, 'powershell');
+    fs.writeFileSync(path.join(slowBin, 'powershell'),
+                     `#!/bin/sh\nsleep ${powershellStartSeconds}\nexec '${standIn}' "$@"\n`,
+                     {mode: 0o755});
+    searchPath = `${slowBin}:${searchPath}`;
+  }
+  const journal = path.join(root, 'journal.jsonl');
   const env = {
     ...process.env,
-    PATH: `${binDir}:${fakeBin}:${process.env.PATH}`,
+    PATH: searchPath,
+    WINSIM_JOURNAL: journal,
     WINSIM_ROOT: path.join(root, 'winsim'),
     XDG_CONFIG_HOME: path.join(root, 'config'),
     XDG_DATA_HOME: path.join(root, 'data'),
@@ -24,8 +39,18 @@ export function freshWorld(binDir) {
   };
   const winsim = (...args) =>
       execFileSync('winsim', args, {env, encoding: 'utf8', stdio: 'pipe'}).trim();
+  // Runs a script on the simulated PC as the program's runner does, but behind the program's back.
+  const runnerArguments = ['-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-Command'];
+  const powershell = (script) => execFileSync('powershell', [...runnerArguments, script],
+                                              {env, encoding: 'utf8', stdio: 'pipe'});
+  // Every script the stand-in ran, in order: {script, exit}.
+  const ranScripts = () => !fs.existsSync(journal) ? [] :
+      fs.readFileSync(journal, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  // The program's own record of what it applied.
+  const applied = () => JSON.parse(
+      fs.readFileSync(path.join(env.XDG_CONFIG_HOME, 'ZYNE Zazevi', 'applied.json'), 'utf8'));
   winsim('init');
-  return {root, env, opened, winsim};
+  return {root, env, opened, winsim, powershell, ranScripts, applied};
 }
 
 export function screenshotter(artefacts) {

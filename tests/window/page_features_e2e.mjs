@@ -1,0 +1,308 @@
+// The page's readings of Windows and its long flows, in the real zyne-zazevi window under an X
+// server (run it through xvfb-run): every script runs through the real runner and the stand-in
+// `powershell` on a fresh simulated PC. Screenshots of the real screen land in the artefacts
+// folder.
+//
+//   node page_features_e2e.mjs <bin dir> <artefacts dir>
+
+import assert from 'node:assert/strict';
+import path from 'node:path';
+
+import {driveProgram, sleep} from './webdriver.mjs';
+import {freshWorld, screenshotter} from './world.mjs';
+
+const [binDir, artefacts] = process.argv.slice(2);
+assert.ok(binDir && artefacts, 'usage: node page_features_e2e.mjs <bin dir> <artefacts dir>');
+
+const screenshot = screenshotter(artefacts);
+const program = path.join(binDir, 'zyne-zazevi');
+
+const NAGLE = "Disable Nagle's algorithm";
+const THROTTLING = 'Disable network throttling';
+const TAB = '\uE004';
+const SPACE = '\uE00D';
+const ENTER = '\uE007';
+const CONTROL = '\uE009';
+
+// Starts the program elevated on a fresh simulated PC and runs `check(wd, world)`.
+async function withProgram(options, check) {
+  const world = freshWorld(binDir, options);
+  world.winsim('set', 'elevated', 'true');
+  await driveProgram(program, world.env, () => screenshot('features-failure'),
+                     (_, wd) => check(wd, world));
+}
+
+// Asks the host through the page's own bridge; a refusal fails the test with its text.
+async function invoke(wd, cmd, args) {
+  const answer = await wd.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__HOST_BRIDGE__.invoke(arguments[0], arguments[1])
+           .then((value) => done({value}), (error) => done({error: String(error)}));`,
+      cmd, args);
+  assert.equal(answer.error, undefined, `${cmd}: ${answer.error}`);
+  return answer.value;
+}
+
+// The three scripts of every tweak the host knows, by id, asked inside the page in one go.
+async function everyTweaksScripts(wd) {
+  const answer = await wd.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       const bridge = window.__HOST_BRIDGE__;
+       (async () => {
+         const ids = Object.keys(await bridge.invoke('detect_tweaks', {}));
+         const scripts = await Promise.all(ids.map((id) => bridge.invoke('tweak_scripts', {id})));
+         return Object.fromEntries(ids.map((id, i) => [id, scripts[i]]));
+       })().then((value) => done({value}), (error) => done({error: String(error)}));`);
+  assert.equal(answer.error, undefined, answer.error);
+  assert.equal(Object.keys(answer.value).length, 57);
+  return answer.value;
+}
+
+const textShown = (wd, text, what, timeoutMs = 20000) => wd.waitFor(
+    'return document.body.innerText.includes(arguments[0])', what ?? `"${text}"`, timeoutMs, text);
+
+// Finds the tweak card whose title is arguments[0].
+const cardScript = `
+  const card = [...document.querySelectorAll('main .card')]
+      .find((c) => c.querySelector('h3')?.textContent === arguments[0]);`;
+
+// Waits until the card's text and switch pass `test`, and answers them.
+async function waitForCard(wd, name, test, what) {
+  return wd.waitFor(`${cardScript}
+    if (!card) return null;
+    const toggle = card.querySelector('[role="switch"]');
+    const state = {text: card.innerText, checked: toggle?.getAttribute('aria-checked')};
+    return (${test})(state) && state;`, what, 20000, name);
+}
+
+async function clickInCard(wd, name, selector, text) {
+  const element = await wd.waitFor(`${cardScript}
+    const found = card && [...card.querySelectorAll(arguments[1])]
+        .find((e) => !arguments[2] || e.textContent.trim() === arguments[2]);
+    return found && !found.disabled && found;`,
+    `${selector} in "${name}"`, 20000, name, selector, text);
+  await wd.click(Object.values(element)[0]);
+}
+
+const headingShown = (wd, heading) => wd.waitFor(
+    `return document.querySelector('main h1')?.textContent.includes(arguments[0])`,
+    `the ${heading} page`, 20000, heading);
+
+async function openRoute(wd, hash, heading) {
+  await wd.click(await wd.findCss(`a[href="${hash}"]`));
+  await headingShown(wd, heading);
+  await sleep(600);  // the page transition has ended
+}
+
+const pressKey = (wd, key) => wd.performActions([{type: 'key', id: 'keyboard', actions: [
+  {type: 'keyDown', value: key}, {type: 'keyUp', value: key}]}]);
+
+// What the desktop's clipboard holds, pasted with Ctrl+V into a field added for the purpose.
+async function pastedFromClipboard(wd) {
+  const field = await wd.execute(`
+    const field = document.createElement('textarea');
+    field.id = 'paste-probe';
+    field.style.cssText = 'position: fixed; top: 0; left: 0; z-index: 99';
+    document.body.appendChild(field);
+    field.focus();
+    return field;`);
+  await wd.performActions([{type: 'key', id: 'keyboard', actions: [
+    {type: 'keyDown', value: CONTROL}, {type: 'keyDown', value: 'v'},
+    {type: 'keyUp', value: 'v'}, {type: 'keyUp', value: CONTROL}]}]);
+  const pasted = await wd.waitFor('return arguments[0].value', 'the pasted text', 5000, field);
+  await wd.execute('arguments[0].remove()', field);
+  return pasted;
+}
+
+// Tabs until the focused control is named `name`; every stop on the way shows a focus ring that
+// WebKit really draws: a keyboard-focus outline at least 2 px wide in a colour that shows.
+async function tabTo(wd, name) {
+  const seen = [];
+  for (let i = 0; i < 80; i += 1) {
+    await pressKey(wd, TAB);
+    const focused = await wd.execute(`
+      const el = document.activeElement;
+      if (!el || el === document.body) return {name: ''};
+      const style = getComputedStyle(el);
+      return {
+        name: (el.getAttribute('aria-label') ?? el.innerText ?? '').trim().split('\\n')[0],
+        ring: el.matches(':focus-visible') && style.outlineStyle !== 'none' &&
+              parseFloat(style.outlineWidth) >= 2 && !/rgba\\(.*, 0\\)$/.test(style.outlineColor),
+      };`);
+    seen.push(focused.name);
+    assert.ok(focused.ring, `no visible focus ring on "${focused.name}"`);
+    if (focused.name === name) return focused;
+  }
+  throw new Error(`Tab never reached "${name}"; seen: ${seen.join(' | ')}`);
+}
+
+async function checkDrift() {
+  await withProgram({}, async (wd, world) => {
+    await headingShown(wd, 'Dashboard');
+    const nagle = await invoke(wd, 'tweak_scripts', {id: 'nagle_off'});
+    const throttling = await invoke(wd, 'tweak_scripts', {id: 'net_throttling_off'});
+
+    // Set on the PC before the program ran it: Windows holds it, the record does not.
+    world.powershell(throttling.apply);
+    await openRoute(wd, '#/c/network', 'Network');
+    await waitForCard(wd, THROTTLING,
+                      (s) => s.text.includes('Already set') && s.checked === 'false',
+                      '"Already set" on the throttling card');
+    await clickInCard(wd, NAGLE, '[role="switch"]');
+    await textShown(wd, `${NAGLE} applied`);
+    assert.equal(world.applied().nagle_off, true);
+
+    // Windows puts the old value back behind the program's back.
+    world.powershell(nagle.revert);
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}),
+                     {nagle_off: 'not_applied'});
+    assert.equal(await invoke(wd, 'tweak_status', {id: 'nagle_off'}), true);
+    await openRoute(wd, '#/', 'Dashboard');
+    await textShown(wd, '1 tweak was changed back');
+    await openRoute(wd, '#/c/network', 'Network');
+    const changed = await waitForCard(wd, NAGLE, (s) => s.text.includes('Changed back by Windows'),
+                                      '"Changed back by Windows" on the Nagle card');
+    assert.equal(changed.checked, 'true', 'the reading never changes the switch');
+    assert.ok(!changed.text.includes('Already set'));
+    screenshot('4-drift-category');
+    console.log('ok - category page marks "Changed back by Windows" and "Already set"');
+
+    await clickInCard(wd, NAGLE, 'button', 'Re-apply');
+    await textShown(wd, `${NAGLE} re-applied`);
+    await waitForCard(wd, NAGLE,
+                      (s) => !s.text.includes('Changed back by Windows') && s.checked === 'true',
+                      'the marker gone after Re-apply');
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}),
+                     {nagle_off: 'applied'});
+    console.log('ok - Re-apply puts the value back on the PC and the marker goes');
+
+    // The disclosure shows exactly the host's three scripts.
+    await clickInCard(wd, NAGLE, 'button', 'What this changes');
+    const shown = await wd.waitFor(`${cardScript}
+      const blocks = [...card.querySelectorAll('pre')];
+      return blocks.length === 3 && {
+        scripts: blocks.map((p) => p.textContent),
+        font: getComputedStyle(blocks[0]).fontFamily,
+      };`, 'the scripts of the Nagle card', 20000, NAGLE);
+    assert.deepEqual(shown.scripts, [nagle.apply, nagle.revert, nagle.check]);
+    assert.match(shown.font, /mono/i);
+    await wd.execute(`${cardScript} card.scrollIntoView({block: 'center'});`, NAGLE);
+    await sleep(300);
+    screenshot('5-scripts-disclosure');
+    await clickInCard(wd, NAGLE, 'button[aria-label="Copy check script"]');
+    await textShown(wd, 'Check script copied');
+    assert.equal(await pastedFromClipboard(wd), nagle.check);
+    console.log('ok - "What this changes" shows the apply, revert and check scripts; Copy copies');
+
+    // The dashboard counts what was changed back and re-applies it after a restore point.
+    world.powershell(nagle.revert);
+    await openRoute(wd, '#/', 'Dashboard');
+    await textShown(wd, '1 tweak was changed back');
+    screenshot('6-drift-dashboard');
+    const pointsBefore = world.winsim('show', 'restore-points');
+    const drift = await wd.findCss('section[aria-labelledby="drift-title"] button.btn-primary');
+    await wd.click(drift);
+    await textShown(wd, 'Re-applied 1 tweak');
+    await wd.waitFor(`return !document.querySelector('section[aria-labelledby="drift-title"]')`,
+                     'the changed-back card gone');
+    assert.notEqual(world.winsim('show', 'restore-points'), pointsBefore, 'a restore point first');
+    assert.deepEqual(await invoke(wd, 'detect_tweaks', {ids: ['nagle_off']}),
+                     {nagle_off: 'applied'});
+    console.log('ok - dashboard "1 tweak was changed back" and "Re-apply all"');
+  });
+}
+
+// What WebKit's accessibility tree makes of the focused control.
+async function focusedAsAssistiveTechnologySeesIt(wd) {
+  const element = Object.values(await wd.sessionCommand('GET', '/element/active'))[0];
+  return {
+    role: await wd.sessionCommand('GET', `/element/${element}/computedrole`),
+    label: await wd.sessionCommand('GET', `/element/${element}/computedlabel`),
+    checked: await wd.sessionCommand('GET', `/element/${element}/attribute/aria-checked`),
+  };
+}
+
+async function checkKeyboard(wd, world) {
+  await tabTo(wd, 'Network');
+  await pressKey(wd, ENTER);
+  await headingShown(wd, 'Network');
+  await tabTo(wd, NAGLE);
+  assert.deepEqual(await focusedAsAssistiveTechnologySeesIt(wd),
+                   {role: 'switch', label: NAGLE, checked: 'false'});
+  await pressKey(wd, SPACE);
+  await textShown(wd, `${NAGLE} applied`);
+  assert.equal((await focusedAsAssistiveTechnologySeesIt(wd)).checked, 'true');
+  // The toast is spoken: it sits in a live region that WebKit exposes as a status.
+  const live = '[aria-live="polite"]';
+  const toasts = await wd.findCss(live);
+  assert.equal(await wd.sessionCommand('GET', `/element/${toasts}/computedrole`), 'status');
+  const spoken = await wd.execute('return document.querySelector(arguments[0]).textContent', live);
+  assert.ok(spoken.includes(`${NAGLE} applied`), spoken);
+  assert.equal(world.applied().nagle_off, true);
+  screenshot('7-keyboard-switch');
+  console.log('ok - Tab reaches a switch with a focus ring, Space toggles it; ' +
+              'WebKit sees a switch and a status for the toast');
+}
+
+// "Optimize now" shows its progress and stops after the tweak in flight; the record holds exactly
+// the tweaks whose scripts ran.
+async function checkOptimizeStop(wd, world) {
+  await openRoute(wd, '#/', 'Dashboard');
+  const recordedBefore = world.applied();
+  const ranBefore = world.ranScripts().length;
+  const pointsBefore = world.winsim('show', 'restore-points');
+  await wd.click(await wd.findCss('button.btn-primary[aria-busy]'));
+  const progress = await wd.waitFor(`
+    const count = document.querySelector('[data-testid="progress-optimize-count"]');
+    const bar = document.querySelector('[data-testid="progress-optimize"] [role="progressbar"]');
+    const done = count && Number(count.textContent.split('/')[0]);
+    return done >= 2 && {
+      count: count.textContent,
+      step: document.querySelector('[data-testid="progress-optimize-step"]')?.textContent,
+      max: bar.getAttribute('aria-valuemax'),
+      now: Number(bar.getAttribute('aria-valuenow')),
+      width: parseFloat(bar.firstElementChild.style.width),
+      button: document.querySelector('button.btn-primary[aria-busy="true"]')?.textContent.trim(),
+    };`, 'Optimize now at its second tweak', 30000);
+  assert.match(progress.count, /^\d+\/37$/);
+  assert.match(progress.step, /^ · \S/);
+  assert.equal(progress.max, '37');
+  assert.ok(progress.now >= 2 && progress.width > 0, JSON.stringify(progress));
+  assert.match(progress.button, /^Optimizing… \d+\/37$/);
+  screenshot('8-optimize-progress');
+
+  await wd.click(await wd.findCss('[data-testid="progress-optimize"] button'));
+  const stopped = Number((await wd.waitFor(
+      `return document.body.innerText.match(/Stopped after (\\d+) of 37 optimizations/)?.[1]`,
+      'the stop toast', 30000)));
+  assert.ok(stopped >= progress.now && stopped < 37, `stopped after ${stopped}`);
+  await wd.waitFor(`return !document.querySelector('[data-testid="progress-optimize"]')`,
+                   'the progress gone');
+  await sleep(1500);  // nothing more runs once the stop has been honoured
+
+  // The dashboard also reads the system while the flow runs; only apply scripts are counted.
+  const ran = world.ranScripts().slice(ranBefore);
+  assert.ok(ran.every((r) => r.exit === 0), JSON.stringify(ran));
+  const tweakOfApply = new Map(
+      Object.entries(await everyTweaksScripts(wd)).map(([id, scripts]) => [scripts.apply, id]));
+  const appliedByFlow = ran.map((r) => tweakOfApply.get(r.script)).filter(Boolean);
+  assert.equal(appliedByFlow.length, stopped, JSON.stringify(appliedByFlow));
+  const appliedIn = (record) => Object.keys(record).filter((id) => record[id] === true).sort();
+  assert.deepEqual(appliedIn(world.applied()),
+                   [...new Set([...appliedIn(recordedBefore), ...appliedByFlow])].sort());
+  assert.notEqual(world.winsim('show', 'restore-points'), pointsBefore, 'a restore point first');
+  console.log(`ok - Optimize now shows ${progress.count}, Stop ends it after ${stopped} of 37, ` +
+              'applied.json holds what ran');
+}
+
+// Each start of the stand-in costs what Windows PowerShell's does, so a flow can be caught mid-way.
+async function checkFlowsAndKeyboard() {
+  await withProgram({powershellStartSeconds: 0.4}, async (wd, world) => {
+    await headingShown(wd, 'Dashboard');
+    await checkKeyboard(wd, world);
+    await checkOptimizeStop(wd, world);
+  });
+}
+
+await checkDrift();
+await checkFlowsAndKeyboard();
