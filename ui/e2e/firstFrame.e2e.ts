@@ -29,7 +29,11 @@ describe('the first frame', () => {
     const context = await session.browser.newContext({ javaScriptEnabled: false });
     try {
       const page = await context.newPage();
-      await page.goto(`${session.server.url}/`);
+      const fetched: string[] = [];
+      page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
+      await page.goto(`${session.server.url}/`, { waitUntil: 'networkidle' });
+      // Not even the full stylesheet: fetching and parsing it would hold that frame back.
+      expect(fetched.filter((path) => !/^\/(|logo\.png|assets\/index-[^/]*\.js)$/.test(path))).toEqual([]);
       expect(await frameLook(page)).toEqual({
         title: 'ZYNE Zazevi',
         glow: 'none',

@@ -2,9 +2,9 @@ import postcss, { type AtRule, type Rule } from 'postcss';
 import type { Plugin, Rollup } from 'vite';
 
 // The frame that index.html paints before any script runs needs only a sliver of the stylesheet.
-// That sliver goes inline, so the first frame waits for no file at all; the full stylesheet still
-// comes from /assets/, without holding the first frame back (media="print" until it has loaded,
-// see src/lib/stylesheet.ts).
+// That sliver goes inline, so the first frame waits for no file at all. The link to the full
+// stylesheet is kept in an inert <template>: the browser neither fetches nor parses it while the
+// first frame is on its way, and the app links it when it starts (see src/lib/stylesheet.ts).
 
 // Every class written in the markup between <body> and the first <script>.
 export function shellClasses(html: string): Set<string> {
@@ -80,7 +80,7 @@ export function inlineShellCss(): Plugin {
         if (!link.test(html)) throw new Error(`index.html does not link ${sheet.fileName}`);
         const critical = shellCss(String(sheet.source), shellClasses(html));
         return html
-          .replace(link, `<link rel="stylesheet"$1 href="/${sheet.fileName}" media="print" data-full-sheet>`)
+          .replace(link, `<template data-full-sheet><link rel="stylesheet"$1 href="/${sheet.fileName}"></template>`)
           .replace('</head>', `<style data-shell-sheet>${critical}</style>\n  </head>`);
       },
     },
