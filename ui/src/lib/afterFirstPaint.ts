@@ -7,7 +7,7 @@
 // the first task after the next frame is the best sign there is. A hidden document paints no
 // frames, so there it runs at once rather than waiting to be shown. A report that never comes
 // holds the app back by `LONGEST_WAIT_MS` at most.
-export const LONGEST_WAIT_MS = 2000;
+const LONGEST_WAIT_MS = 2000;
 
 const FIRST_CONTENTFUL_PAINT = 'first-contentful-paint';
 
