@@ -4,12 +4,14 @@ import { HashRouter } from './router';
 import { App } from './app/App';
 import { followReducedMotion } from './lib/reducedMotion';
 
-followReducedMotion();
-
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <HashRouter>
-      <App />
-    </HashRouter>
-  </StrictMode>,
-);
+// Draws the app over the copy of the frame that index.html painted.
+export function startApp(): void {
+  followReducedMotion();
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <HashRouter>
+        <App />
+      </HashRouter>
+    </StrictMode>,
+  );
+}

@@ -4,13 +4,14 @@ import { shellClasses, shellCss } from './shellCss';
 
 const html = `<html><head><link rel="stylesheet" href="/a.css"></head><body>
 <div id="root"><div class="flex h-full"><span class="animate-pulse-glow hover:bg-white/10">x</span>
-<div class="backdrop-blur-[24px]"></div></div></div>
+<div class="backdrop-blur-[24px]"></div><span class="text-gradient">y</span></div></div>
 <script type="module" class="not-shell"></script></body></html>`;
 
 const css = [
   '@font-face{font-family:Inter;src:url(/i.woff2)}',
   '*,:before{--tw-x:0}',
-  'body{margin:0}',
+  'body{margin:0;background-color:#070b14;background-image:radial-gradient(900px 500px at 80% -10%,#2a7fe024,#0000)}',
+  '.text-gradient{background-image:linear-gradient(135deg,#6fb4f7,#2a7fe0)}',
   '.flex{display:flex}',
   '.grid{display:grid}',
   '.h-full{height:100%}',
@@ -29,7 +30,7 @@ describe('the stylesheet sliver that paints the first frame', () => {
 
   it('reads the classes of the shell markup only', () => {
     expect([...shellClasses(html)].sort()).toEqual(
-      ['animate-pulse-glow', 'backdrop-blur-[24px]', 'flex', 'h-full', 'hover:bg-white/10'].sort(),
+      ['animate-pulse-glow', 'backdrop-blur-[24px]', 'flex', 'h-full', 'hover:bg-white/10', 'text-gradient'].sort(),
     );
   });
 
@@ -39,6 +40,12 @@ describe('the stylesheet sliver that paints the first frame', () => {
     ['an escaped utility with a state', '.hover\\:bg-white\\/10:hover{background-color:#ffffff1a}'],
     ['the keyframes of a used animation', '@keyframes pulse-glow'],
     ['the rest of a blur utility', '--tw-backdrop-blur:blur(24px)'],
+    ['the colour under the radial glow', 'background-color:#070b14'],
+    ['a linear gradient that colours text', 'linear-gradient(135deg,#6fb4f7,#2a7fe0)'],
+    [
+      'a used animation, held at its first step',
+      'animation:3s ease-in-out infinite pulse-glow;animation-play-state:paused',
+    ],
   ])('keeps %s', (_what, text) => {
     expect(sliver).toContain(text);
   });
@@ -50,6 +57,7 @@ describe('the stylesheet sliver that paints the first frame', () => {
     ['unused keyframes', '@keyframes spin'],
     ['the backdrop filter itself', 'backdrop-filter'],
     ['emptied media blocks', '@media'],
+    ['the radial glow behind the window', 'radial-gradient'],
   ])('drops %s', (_what, text) => {
     expect(sliver).not.toContain(text);
   });

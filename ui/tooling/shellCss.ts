@@ -2,9 +2,9 @@ import postcss, { type AtRule, type Rule } from 'postcss';
 import type { Plugin, Rollup } from 'vite';
 
 // The frame that index.html paints before any script runs needs only a sliver of the stylesheet.
-// That sliver goes inline, so the first frame waits for no file at all; the full stylesheet still
-// comes from /assets/, without holding the first frame back (media="print" until it has loaded,
-// see src/lib/stylesheet.ts).
+// That sliver goes inline, so the first frame waits for no file at all. The link to the full
+// stylesheet is kept in an inert <template>: the browser neither fetches nor parses it while the
+// first frame is on its way, and the app links it when it starts (see src/lib/stylesheet.ts).
 
 // Every class written in the markup between <body> and the first <script>.
 export function shellClasses(html: string): Set<string> {
@@ -20,9 +20,17 @@ function selectorClasses(selector: string): string[] {
 
 // Keeps the rules that can style the shell: those without a class (the base layer) and those
 // whose classes all occur in it. Fonts load with the full stylesheet: the shell paints in the
-// fallback face first rather than wait for a font file. The backdrop blur waits for the full
-// stylesheet too: over the page's smooth background it changes no visible pixel of the first
-// frame, yet in software rendering it costs that frame a read-back and a blur of each bar.
+// fallback face first rather than wait for a font file.
+//
+// The first frame is also spared what makes it dear to draw in software rendering, each of which
+// comes with the full stylesheet a moment later:
+// - the backdrop blur: over the page's smooth background it changes no visible pixel of the first
+//   frame, yet costs that frame a read-back and a blur of each bar;
+// - the radial glow behind the window, shaded pixel by pixel over the whole window;
+// - the pulsing: a running animation keeps the compositor drawing frames while the first one is
+//   still on its way to the screen. It is held at its first step rather than dropped, so the
+//   first frame shows what the animation starts from.
+// The sliver stays in force only until the full stylesheet is on (src/lib/stylesheet.ts).
 export function shellCss(css: string, classes: Set<string>): string {
   const root = postcss.parse(css);
   const keyframesUsed = new Set<string>();
@@ -31,6 +39,9 @@ export function shellCss(css: string, classes: Set<string>): string {
   });
   root.walkDecls(/^(-webkit-)?backdrop-filter$/, (decl) => {
     decl.remove();
+  });
+  root.walkDecls(/^background(-image)?$/, (decl) => {
+    if (/radial-gradient\(/.test(decl.value)) decl.remove();
   });
   root.walkRules((rule: Rule) => {
     if (rule.parent?.type === 'atrule' && /keyframes$/.test((rule.parent as AtRule).name)) return;
@@ -41,6 +52,7 @@ export function shellCss(css: string, classes: Set<string>): string {
       rule.walkDecls(/^animation(-name)?$/, (d) => {
         // The name may stand anywhere in the shorthand ("3s ease-in-out infinite pulse-glow").
         for (const word of d.value.split(/[\s,]+/)) keyframesUsed.add(word);
+        d.after({ prop: 'animation-play-state', value: 'paused' });
       });
     }
   });
@@ -68,8 +80,8 @@ export function inlineShellCss(): Plugin {
         if (!link.test(html)) throw new Error(`index.html does not link ${sheet.fileName}`);
         const critical = shellCss(String(sheet.source), shellClasses(html));
         return html
-          .replace(link, `<link rel="stylesheet"$1 href="/${sheet.fileName}" media="print" data-full-sheet>`)
-          .replace('</head>', `<style>${critical}</style>\n  </head>`);
+          .replace(link, `<template data-full-sheet><link rel="stylesheet"$1 href="/${sheet.fileName}"></template>`)
+          .replace('</head>', `<style data-shell-sheet>${critical}</style>\n  </head>`);
       },
     },
   };
