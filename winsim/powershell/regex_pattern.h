@@ -8,9 +8,9 @@ namespace winsim::pwsh {
 
 // std::regex_traits<char> with the two locale round trips that dominate compiling a pattern
 // replaced by what they answer in the "C" locale, which the stand-in never leaves. Compiling a
-// bracket or a class such as \s ranks all 256 bytes through the locale's collation (a facet look-
-// up, a vector and a collate transform per byte), so each -match of a tweak check cost about a
-// tenth of a millisecond before it read a single line. Case folding is ASCII, as "C" folds it.
+// bracket or a class such as \s asks the locale's collation about each of the 256 bytes (a facet
+// look-up, a vector and a transform per byte), which made compiling a check's pattern cost
+// several times more than matching every line netsh prints. Case folding is ASCII, as "C" folds.
 struct FastRegexTraits : std::regex_traits<char> {
   template <typename Iterator>
   string_type transform_primary(Iterator first, Iterator last) const {
