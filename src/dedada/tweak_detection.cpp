@@ -42,13 +42,13 @@ std::optional<TweakState> state_named(std::string_view name) {
 }
 
 // One check in its frame: errors end only this check, and the check's output is captured in
-// $zr and judged, so the line printed for the entry is always the script's own.
+// $zr and judged, so the line printed for the entry is always the script's own. A lone boolean
+// picks its state from $zn by index ($false is 0, $true is 1): one statement where a nested
+// if/else stood, a quarter less for PowerShell to parse and run in each of the frames.
 std::string framed_check(const TweakEntry& entry) {
   std::string text = "$zs='unknown'; try { $zr=@(";
   text += entry.scripts.check;
-  text +=
-      "); if ($zr.Count -eq 1 -and $zr[0] -is [bool]) { if ($zr[0]) { $zs='applied' } else { "
-      "$zs='not_applied' } } } catch { }; \"$zm ";
+  text += "); if ($zr.Count -eq 1 -and $zr[0] -is [bool]) { $zs=$zn[$zr[0]] } } catch { }; \"$zm ";
   text += entry.id;
   text += " $zs\"";
   return text;
@@ -74,7 +74,7 @@ std::string detection_script(const std::vector<const TweakEntry*>& entries,
                              std::string_view marker) {
   std::string script = "$ErrorActionPreference='Stop'; $zm='";
   script += marker;
-  script += '\'';
+  script += "'; $zn='not_applied','applied'";
   for (const TweakEntry* entry : entries) {
     script += "; ";
     script += framed_check(*entry);

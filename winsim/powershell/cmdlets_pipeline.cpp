@@ -1,11 +1,10 @@
 // The object-pipeline cmdlets: ForEach-Object, Where-Object, Select-Object, Select-String,
 // Measure-Object, Out-Null and the Write-* cmdlets.
-#include <regex>
-
 #include "commands.h"
 #include "interpreter.h"
 #include "members.h"
 #include "operators.h"
+#include "regex_pattern.h"
 #include "scanner.h"
 
 namespace winsim::pwsh {
@@ -149,18 +148,14 @@ Flow<void> select_string(CommandCall& call) {
   const bool simple = call.flag("SimpleMatch");
   const bool case_sensitive = call.flag("CaseSensitive");
   const bool not_match = call.flag("NotMatch");
-  std::vector<std::regex> regexes;
+  std::vector<Regex> regexes;
   for (const auto& pattern : patterns) {
-    try {
-      auto flags = std::regex::ECMAScript;
-      if (!case_sensitive) {
-        flags |= std::regex::icase;
-      }
-      regexes.emplace_back(pattern, flags);
-    } catch (const std::regex_error&) {
+    auto compiled = compile_pattern(pattern, case_sensitive);
+    if (!compiled) {
       return call.terminating("The string " + pattern + " is not a valid regular expression.",
                               "InvalidArgument", "ArgumentException", "InvalidRegex");
     }
+    regexes.push_back(std::move(*compiled));
   }
   std::int64_t line_number = 0;
   for (const auto& item : call.input) {

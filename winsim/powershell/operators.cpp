@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
 
 #include "interpreter.h"
+#include "regex_pattern.h"
 #include "scanner.h"
 #include "winsim/machine/text.h"
 
@@ -211,34 +211,28 @@ std::optional<int> compare(const Value& left, const Value& right, bool case_sens
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-std::regex make_regex(const std::string& pattern, bool case_sensitive, const Position& at,
-                      std::optional<Stop>& failure) {
-  try {
-    auto flags = std::regex::ECMAScript;
-    if (!case_sensitive) {
-      flags |= std::regex::icase;
-    }
-    return std::regex(pattern, flags);
-  } catch (const std::regex_error&) {
+std::optional<Regex> make_regex(const std::string& pattern, bool case_sensitive, const Position& at,
+                                std::optional<Stop>& failure) {
+  auto compiled = compile_pattern(pattern, case_sensitive);
+  if (!compiled) {
     failure =
         runtime_error(at, "The regular expression pattern " + pattern + " is not valid.",
                       "InvalidRegularExpression", "InvalidOperation", "RuntimeException", pattern);
-    return std::regex();
   }
+  return compiled;
 }
 
 Flow<Value> split(const Value& left, const Value& right, bool case_sensitive, const Position& at) {
   std::optional<Stop> failure;
-  const std::regex pattern = make_regex(to_text(right), case_sensitive, at, failure);
-  if (failure) {
+  const std::optional<Regex> pattern = make_regex(to_text(right), case_sensitive, at, failure);
+  if (!pattern) {
     return *failure;
   }
   Values parts;
   for (const auto& item : enumerate(left)) {
     const std::string text = to_text(item);
     std::size_t start = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = RegexIterator(text.begin(), text.end(), *pattern); it != RegexIterator(); ++it) {
       if (it->length(0) == 0) {
         continue;
       }
@@ -253,13 +247,13 @@ Flow<Value> split(const Value& left, const Value& right, bool case_sensitive, co
 Flow<Value> match(const Value& left, const Value& right, bool case_sensitive, bool negate,
                   const Position& at) {
   std::optional<Stop> failure;
-  const std::regex pattern = make_regex(to_text(right), case_sensitive, at, failure);
-  if (failure) {
+  const std::optional<Regex> pattern = make_regex(to_text(right), case_sensitive, at, failure);
+  if (!pattern) {
     return *failure;
   }
   auto matches = [&](const Value& item) {
     const std::string text = to_text(item);
-    return std::regex_search(text, pattern) != negate;
+    return std::regex_search(text, *pattern) != negate;
   };
   return keep_or_test(left, matches);
 }
@@ -270,12 +264,12 @@ Flow<Value> replace(const Value& left, const Value& right, bool case_sensitive,
   const std::string pattern_text = operands.empty() ? std::string() : to_text(operands[0]);
   const std::string replacement = operands.size() > 1 ? to_text(operands[1]) : std::string();
   std::optional<Stop> failure;
-  const std::regex pattern = make_regex(pattern_text, case_sensitive, at, failure);
-  if (failure) {
+  const std::optional<Regex> pattern = make_regex(pattern_text, case_sensitive, at, failure);
+  if (!pattern) {
     return *failure;
   }
   auto one = [&](const Value& item) {
-    return Value(std::regex_replace(to_text(item), pattern, replacement));
+    return Value(std::regex_replace(to_text(item), *pattern, replacement));
   };
   if (left.is_array()) {
     Values items;

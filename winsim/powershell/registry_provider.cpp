@@ -20,25 +20,36 @@ Flow<void> bad_path(CommandCall& call, const std::string& path, const std::strin
   return call.error(message, "ObjectNotFound", "ItemNotFoundException", "PathNotFound", path);
 }
 
-// The existing keys a path names; "*", "?" and "[...]" match key names part by part.
+// The existing keys a path names; "*", "?" and "[...]" match key names part by part. Each match
+// carries its key, so a part costs one look among its parent's subkeys, not a walk from the hive.
 std::vector<KeyPath> resolve_keys(const winsim::Registry& registry, const KeyPath& pattern) {
-  std::vector<KeyPath> current = {KeyPath{pattern.hive, {}}};
+  struct Match {
+    KeyPath path;
+    const winsim::RegistryKey* key;
+  };
+  std::vector<Match> current;
+  current.push_back({KeyPath{pattern.hive, {}}, &registry.hive_root(pattern.hive)});
   for (const auto& part : pattern.parts) {
-    std::vector<KeyPath> next;
-    for (const auto& base : current) {
+    std::vector<Match> next;
+    for (auto& match : current) {
       if (winsim::has_wildcards(part)) {
-        for (const auto& name : registry.subkey_names(base).value_or(std::vector<std::string>{})) {
-          if (winsim::wildcard_match(part, name)) {
-            next.push_back(base.child(name));
+        for (const auto& subkey : match.key->subkeys) {
+          if (winsim::wildcard_match(part, subkey.name)) {
+            next.push_back({match.path.child(subkey.name), &subkey});
           }
         }
-      } else if (registry.key_exists(base.child(part))) {
-        next.push_back(*registry.stored_case(base.child(part)));
+      } else if (const winsim::RegistryKey* subkey = match.key->find_subkey(part)) {
+        match.path.parts.push_back(subkey->name);
+        next.push_back({std::move(match.path), subkey});
       }
     }
     current = std::move(next);
   }
-  return current;
+  std::vector<KeyPath> keys;
+  for (auto& match : current) {
+    keys.push_back(std::move(match.path));
+  }
+  return keys;
 }
 
 bool path_has_wildcards(const KeyPath& path) {
@@ -427,7 +438,9 @@ Flow<void> get_item_property(CommandCall& call, const std::string& path) {
   for (const auto& key : keys.value()) {
     auto object = make_object("System.Management.Automation.PSCustomObject");
     bool any = wanted.empty();
-    for (const auto& value : registry.values(key).value_or(std::vector<RegistryValue>{})) {
+    static const std::vector<RegistryValue> kNoValues;
+    const winsim::RegistryKey* stored = registry.find_key(key);
+    for (const auto& value : stored != nullptr ? stored->values : kNoValues) {
       const std::string shown = value.name.empty() ? std::string("(default)") : value.name;
       const bool selected =
           wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) {

@@ -33,23 +33,6 @@ std::string to_lower(std::string_view text) {
   return lower;
 }
 
-char Scanner::peek(std::size_t ahead) const {
-  const std::size_t at = position_.offset + ahead;
-  return at < source_.size() ? source_[at] : '\0';
-}
-
-void Scanner::advance(std::size_t count) {
-  for (std::size_t i = 0; i < count && !at_end(); ++i) {
-    if (source_[position_.offset] == '\n') {
-      ++position_.line;
-      position_.column = 1;
-    } else {
-      ++position_.column;
-    }
-    ++position_.offset;
-  }
-}
-
 std::string_view Scanner::text_from(const Position& start) const {
   return source_.substr(start.offset, position_.offset - start.offset);
 }

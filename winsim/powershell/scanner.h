@@ -19,12 +19,26 @@ class Scanner {
     Position position;
   };
 
-  char peek(std::size_t ahead = 0) const;
+  // The parser asks for a character many times per token: these stay inline.
+  char peek(std::size_t ahead = 0) const {
+    const std::size_t at = position_.offset + ahead;
+    return at < source_.size() ? source_[at] : '\0';
+  }
   bool at_end() const { return position_.offset >= source_.size(); }
   Position here() const { return position_; }
   Mark mark() const { return {position_}; }
   void reset(Mark mark) { position_ = mark.position; }
-  void advance(std::size_t count = 1);
+  void advance(std::size_t count = 1) {
+    for (std::size_t i = 0; i < count && !at_end(); ++i) {
+      if (source_[position_.offset] == '\n') {
+        ++position_.line;
+        position_.column = 1;
+      } else {
+        ++position_.column;
+      }
+      ++position_.offset;
+    }
+  }
   std::string_view source() const { return source_; }
   std::string_view text_from(const Position& start) const;
 

@@ -63,6 +63,11 @@ const std::vector<std::string> kSnippets = {
     "'x1','y','z2' -match '\\d'",
     "'x1' -match '\\d'",
     "'x1','y' -notmatch '\\d'",
+    // case-insensitive patterns with classes and ranges, as the netsh checks read their lines
+    "'Receive-Side Scaling State  : Enabled' -match ':\\s*(normal|enabled)\\s*$'",
+    "'TYPE : Disabled','x' -match '^type\\s*:'",
+    "'A-b_C' -replace '[a-z]','x'",
+    "'A-b_C' -creplace '[a-z]','x'",
     "@('a','b') -contains 'B'",
     "'b' -in 'a','b'",
     "'A' -eq 'a'",
