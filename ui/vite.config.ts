@@ -1,10 +1,11 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { deferEntry } from './tooling/deferEntry';
 import { inlineShellCss } from './tooling/shellCss';
 
 export default defineConfig({
   base: '/',
-  plugins: [react(), inlineShellCss()],
+  plugins: [react(), inlineShellCss(), deferEntry()],
   build: {
     outDir: 'dist',
     assetsDir: 'assets',

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // @ts-check
 // Measures the built page the way a user first meets it:
-//   1. the JavaScript the first view loads (every script requested until the network is idle,
-//      gzip-compressed at level 9), against a budget of 100 KB;
+//   1. the JavaScript the first view loads (every script requested until the network is idle, and
+//      those written into index.html, gzip-compressed at level 9), against a budget of 100 KB;
 //   2. first contentful paint in headless Chromium from a local server, over 10 fresh loads
 //      (no cache, one warm-up load first), against the same for a one-line page, the machine's
 //      floor: the page's median may be at most 1.5 times the floor's. Page and floor loads
@@ -49,6 +49,12 @@ async function firstViewScripts() {
   await page.goto(`${server.url}/`, { waitUntil: 'networkidle' });
   await context.close();
   const rows = [];
+  // Scripts written into the document itself count as well.
+  const html = await readFile(join(pageDir, 'index.html'), 'utf8');
+  for (const [, code] of html.matchAll(/<script(?![^>]*\bsrc=)[^>]*>([\s\S]*?)<\/script>/g)) {
+    const raw = Buffer.from(code);
+    if (raw.length) rows.push({ path: 'index.html (inline)', raw: raw.length, gzip: gzipSync(raw, { level: 9 }).length });
+  }
   for (const path of scripts) {
     const raw = await readFile(join(pageDir, path));
     rows.push({ path, raw: raw.length, gzip: gzipSync(raw, { level: 9 }).length });

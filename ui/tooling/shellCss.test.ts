@@ -11,6 +11,8 @@ const css = [
   '@font-face{font-family:Inter;src:url(/i.woff2)}',
   '*,:before{--tw-x:0}',
   'body{margin:0;background-color:#070b14;background-image:radial-gradient(900px 500px at 80% -10%,#2a7fe024,#0000)}',
+  'html{font-family:Inter,"Segoe UI",system-ui,sans-serif}',
+  'code{font-family:ui-monospace,monospace}',
   '.text-gradient{background-image:linear-gradient(135deg,#6fb4f7,#2a7fe0)}',
   '.flex{display:flex}',
   '.grid{display:grid}',
@@ -18,10 +20,11 @@ const css = [
   '.flex .grid{gap:1px}',
   '.hover\\:bg-white\\/10:hover{background-color:#ffffff1a}',
   '.backdrop-blur-\\[24px\\]{--tw-backdrop-blur:blur(24px);backdrop-filter:var(--tw-backdrop-blur)}',
-  '@keyframes pulse-glow{0%{opacity:.6}to{opacity:1}}',
+  '@keyframes pulse-glow{0%,to{opacity:.6;transform:scale(1)}50%{opacity:1}}',
   '@keyframes spin{to{transform:rotate(1turn)}}',
-  '.animate-pulse-glow{animation:3s ease-in-out infinite pulse-glow}',
+  '.animate-pulse-glow{animation:3s ease-in-out infinite pulse-glow;animation-delay:.2s}',
   '.animate-spin{animation:spin 1s linear infinite}',
+  '@media (prefers-reduced-motion:reduce){.animate-pulse-glow{animation:none}}',
   '@media (min-width:640px){.sm\\:grid{display:grid}}',
 ].join('');
 
@@ -38,14 +41,12 @@ describe('the stylesheet sliver that paints the first frame', () => {
     ['the base rules', '*,:before{--tw-x:0}'],
     ['a utility the shell uses', '.flex{display:flex}'],
     ['an escaped utility with a state', '.hover\\:bg-white\\/10:hover{background-color:#ffffff1a}'],
-    ['the keyframes of a used animation', '@keyframes pulse-glow'],
     ['the rest of a blur utility', '--tw-backdrop-blur:blur(24px)'],
     ['the colour under the radial glow', 'background-color:#070b14'],
     ['a linear gradient that colours text', 'linear-gradient(135deg,#6fb4f7,#2a7fe0)'],
-    [
-      'a used animation, held at its first step',
-      'animation:3s ease-in-out infinite pulse-glow;animation-play-state:paused',
-    ],
+    ['a used animation as its first step, standing still', '.animate-pulse-glow{opacity:.6;transform:scale(1)}'],
+    ['the font stack, less the faces only a font file brings', 'html{font-family:"Segoe UI",system-ui,sans-serif}'],
+    ['a font stack without such faces', 'code{font-family:ui-monospace,monospace}'],
   ])('keeps %s', (_what, text) => {
     expect(sliver).toContain(text);
   });
@@ -54,7 +55,8 @@ describe('the stylesheet sliver that paints the first frame', () => {
     ['font faces', '@font-face'],
     ['a utility the shell lacks', '.grid{'],
     ['a selector with a class the shell lacks', '.flex .grid'],
-    ['unused keyframes', '@keyframes spin'],
+    ['keyframes', '@keyframes'],
+    ['animations', 'animation'],
     ['the backdrop filter itself', 'backdrop-filter'],
     ['emptied media blocks', '@media'],
     ['the radial glow behind the window', 'radial-gradient'],

@@ -1,4 +1,4 @@
-import postcss, { type AtRule, type Rule } from 'postcss';
+import postcss, { type AtRule, type Declaration, type Rule } from 'postcss';
 import type { Plugin, Rollup } from 'vite';
 
 // The frame that index.html paints before any script runs needs only a sliver of the stylesheet.
@@ -20,21 +20,31 @@ function selectorClasses(selector: string): string[] {
 
 // Keeps the rules that can style the shell: those without a class (the base layer) and those
 // whose classes all occur in it. Fonts load with the full stylesheet: the shell paints in the
-// fallback face first rather than wait for a font file.
+// fallback face first rather than wait for a font file, and its font stacks leave out the faces
+// that only a font file brings, so that the first layout does not ask the system for them.
 //
 // The first frame is also spared what makes it dear to draw in software rendering, each of which
 // comes with the full stylesheet a moment later:
 // - the backdrop blur: over the page's smooth background it changes no visible pixel of the first
 //   frame, yet costs that frame a read-back and a blur of each bar;
 // - the radial glow behind the window, shaded pixel by pixel over the whole window;
-// - the pulsing: a running animation keeps the compositor drawing frames while the first one is
-//   still on its way to the screen. It is held at its first step rather than dropped, so the
-//   first frame shows what the animation starts from.
+// - the animations: an animated element gets a layer of its own, drawn apart, and a running
+//   animation keeps the compositor drawing frames while the first one is still on its way to the
+//   screen. Each animated rule is given its animation's first step as plain declarations instead,
+//   so the first frame shows what the animation starts from.
 // The sliver stays in force only until the full stylesheet is on (src/lib/stylesheet.ts).
 export function shellCss(css: string, classes: Set<string>): string {
   const root = postcss.parse(css);
-  const keyframesUsed = new Set<string>();
+  const webFonts = new Set<string>();
   root.walkAtRules('font-face', (rule: AtRule) => {
+    rule.walkDecls('font-family', (decl) => {
+      webFonts.add(unquote(decl.value));
+    });
+    rule.remove();
+  });
+  const firstSteps = new Map<string, Declaration[]>();
+  root.walkAtRules(/keyframes$/, (rule: AtRule) => {
+    firstSteps.set(rule.params, firstStepOf(rule));
     rule.remove();
   });
   root.walkDecls(/^(-webkit-)?backdrop-filter$/, (decl) => {
@@ -43,26 +53,58 @@ export function shellCss(css: string, classes: Set<string>): string {
   root.walkDecls(/^background(-image)?$/, (decl) => {
     if (/radial-gradient\(/.test(decl.value)) decl.remove();
   });
+  root.walkDecls('font-family', (decl) => {
+    decl.value = withoutFaces(decl.value, webFonts);
+  });
   root.walkRules((rule: Rule) => {
-    if (rule.parent?.type === 'atrule' && /keyframes$/.test((rule.parent as AtRule).name)) return;
     const kept = rule.selectors.filter((s) => selectorClasses(s).every((c) => classes.has(c)));
     if (kept.length === 0) rule.remove();
     else {
       rule.selectors = kept;
-      rule.walkDecls(/^animation(-name)?$/, (d) => {
-        // The name may stand anywhere in the shorthand ("3s ease-in-out infinite pulse-glow").
-        for (const word of d.value.split(/[\s,]+/)) keyframesUsed.add(word);
-        d.after({ prop: 'animation-play-state', value: 'paused' });
+      rule.walkDecls(/^animation(-name)?$/, (decl) => holdAtFirstStep(decl, firstSteps));
+      rule.walkDecls(/^animation-/, (decl) => {
+        decl.remove();
       });
+      if (!rule.nodes.length) rule.remove();
     }
-  });
-  root.walkAtRules(/keyframes$/, (rule: AtRule) => {
-    if (!keyframesUsed.has(rule.params)) rule.remove();
   });
   root.walkAtRules((rule: AtRule) => {
     if (rule.nodes && rule.nodes.length === 0) rule.remove();
   });
   return root.toString();
+}
+
+function unquote(name: string): string {
+  return name.trim().replace(/^(["'])(.*)\1$/, '$2');
+}
+
+function withoutFaces(stack: string, faces: Set<string>): string {
+  return stack
+    .split(',')
+    .filter((family) => !faces.has(unquote(family)))
+    .join(',');
+}
+
+// The declarations of a keyframes rule's first step ("from", or "0%" alone or in a list).
+function firstStepOf(keyframes: AtRule): Declaration[] {
+  const steps: Declaration[] = [];
+  keyframes.each((step) => {
+    if (step.type !== 'rule' || !step.selectors.some((s) => s === 'from' || s === '0%')) return;
+    step.each((node) => {
+      if (node.type === 'decl') steps.push(node.clone());
+    });
+  });
+  return steps;
+}
+
+// Stands the animation's first step in for the animation. A name may stand anywhere in the
+// shorthand ("3s ease-in-out infinite pulse-glow"); a rule that stops an animation ("none")
+// keeps nothing, as in the sliver nothing moves.
+function holdAtFirstStep(decl: Declaration, firstSteps: Map<string, Declaration[]>): void {
+  for (const word of decl.value.split(/[\s,]+/)) {
+    for (const step of firstSteps.get(word) ?? []) decl.before(step.clone());
+  }
+  decl.remove();
 }
 
 export function inlineShellCss(): Plugin {

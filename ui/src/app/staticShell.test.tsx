@@ -22,8 +22,9 @@ it('paints, before the script runs, the frame React then draws', () => {
       <App />
     </MemoryRouter>,
   );
-  // Left out of the copy: what depends on the route (navigation, page) and the empty toast layer.
-  drawn.querySelectorAll('nav, main').forEach((n) => n.remove());
+  // Left out of the copy: the sidebar's contents, the page and the empty toast layer.
+  drawn.querySelector('aside')?.replaceChildren();
+  drawn.querySelector('main')?.remove();
   drawn.firstElementChild?.lastElementChild?.remove();
 
   expect(painted && tidy(painted)).toBe(tidy(drawn));
