@@ -41,21 +41,6 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void bare_start_and_wait(const std::wstring& path, const std::wstring& command_line) {
-  std::wstring line = command_line;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &started)) {
-    std::fprintf(stderr, "cannot start %ls\n", path.c_str());
-    std::exit(1);
-  }
-  WaitForSingleObject(started.hProcess, INFINITE);
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
-}
-
 void read_to_end(HANDLE pipe) {
   char buffer[4096];
   DWORD got = 0;
@@ -63,38 +48,46 @@ void read_to_end(HANDLE pipe) {
   }
 }
 
-void bare_start_with_pipes_and_wait(const std::wstring& path, const std::wstring& command_line) {
+// Starts the child bare and waits for it; `piped` hands it two pipes for its output, read to
+// their ends, as the runner does.
+void bare_start_and_wait(const std::wstring& path, const std::wstring& command_line, bool piped) {
   std::wstring line = command_line;
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE out_read = nullptr;
   HANDLE out_write = nullptr;
   HANDLE err_read = nullptr;
   HANDLE err_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, &inheritable, 0) ||
-      !CreatePipe(&err_read, &err_write, &inheritable, 0)) {
-    std::fprintf(stderr, "cannot create pipes\n");
-    std::exit(1);
-  }
-  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out_write;
-  startup.hStdError = err_write;
+  if (piped) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    if (!CreatePipe(&out_read, &out_write, &inheritable, 0) ||
+        !CreatePipe(&err_read, &err_write, &inheritable, 0)) {
+      std::fprintf(stderr, "cannot create pipes\n");
+      std::exit(1);
+    }
+    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out_write;
+    startup.hStdError = err_write;
+  }
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &started)) {
+  if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, piped ? TRUE : FALSE,
+                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
     std::fprintf(stderr, "cannot start %ls\n", path.c_str());
     std::exit(1);
   }
-  CloseHandle(out_write);
-  CloseHandle(err_write);
-  read_to_end(out_read);  // the child writes nothing, so one pipe at a time cannot stall
-  read_to_end(err_read);
+  if (piped) {
+    CloseHandle(out_write);
+    CloseHandle(err_write);
+    read_to_end(out_read);  // the child writes nothing, so one pipe at a time cannot stall
+    read_to_end(err_read);
+  }
   WaitForSingleObject(started.hProcess, INFINITE);
-  CloseHandle(out_read);
-  CloseHandle(err_read);
+  if (piped) {
+    CloseHandle(out_read);
+    CloseHandle(err_read);
+  }
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
 }
@@ -117,10 +110,10 @@ void runner_overhead(int rounds) {
   std::vector<double> runner;
   for (int i = 0; i < rounds; ++i) {
     Clock::time_point start = Clock::now();
-    bare_start_and_wait(path, command_line);
+    bare_start_and_wait(path, command_line, false);
     bare.push_back(microseconds_since(start));
     start = Clock::now();
-    bare_start_with_pipes_and_wait(path, command_line);
+    bare_start_and_wait(path, command_line, true);
     piped.push_back(microseconds_since(start));
     start = Clock::now();
     run_trivial_script();
