@@ -24,12 +24,16 @@ const SPACE = '\uE00D';
 const ENTER = '\uE007';
 const CONTROL = '\uE009';
 
-// Starts the program elevated on a fresh simulated PC and runs `check(wd, world)`.
+// Starts the program elevated on a fresh simulated PC and runs `check(wd, world)` once the
+// dashboard is up, with the page's toasts recorded.
 async function withProgram(options, check) {
   const world = freshWorld(binDir, options);
   world.winsim('set', 'elevated', 'true');
-  await driveProgram(program, world.env, () => screenshot('features-failure'),
-                     (_, wd) => check(wd, world));
+  await driveProgram(program, world.env, () => screenshot('features-failure'), async (_, wd) => {
+    await headingShown(wd, 'Dashboard');
+    await wd.recordToasts();
+    await check(wd, world);
+  });
 }
 
 // Asks the host through the page's own bridge; a refusal fails the test with its text.
@@ -138,7 +142,6 @@ async function tabTo(wd, name) {
 
 async function checkDrift() {
   await withProgram({}, async (wd, world) => {
-    await headingShown(wd, 'Dashboard');
     const nagle = await invoke(wd, 'tweak_scripts', {id: 'nagle_off'});
     const throttling = await invoke(wd, 'tweak_scripts', {id: 'net_throttling_off'});
 
@@ -149,7 +152,7 @@ async function checkDrift() {
                       (s) => s.text.includes('Already set') && s.checked === 'false',
                       '"Already set" on the throttling card');
     await clickInCard(wd, NAGLE, '[role="switch"]');
-    await textShown(wd, `${NAGLE} applied`);
+    await wd.waitForToast(`${NAGLE} applied`);
     assert.equal(world.applied().nagle_off, true);
 
     // Windows puts the old value back behind the program's back.
@@ -168,7 +171,7 @@ async function checkDrift() {
     console.log('ok - category page marks "Changed back by Windows" and "Already set"');
 
     await clickInCard(wd, NAGLE, 'button', 'Re-apply');
-    await textShown(wd, `${NAGLE} re-applied`);
+    await wd.waitForToast(`${NAGLE} re-applied`);
     await waitForCard(wd, NAGLE,
                       (s) => !s.text.includes('Changed back by Windows') && s.checked === 'true',
                       'the marker gone after Re-apply');
@@ -190,7 +193,7 @@ async function checkDrift() {
     await sleep(300);
     screenshot('5-scripts-disclosure');
     await clickInCard(wd, NAGLE, 'button[aria-label="Copy check script"]');
-    await textShown(wd, 'Check script copied');
+    await wd.waitForToast('Check script copied');
     assert.equal(await pastedFromClipboard(wd), nagle.check);
     console.log('ok - "What this changes" shows the apply, revert and check scripts; Copy copies');
 
@@ -202,7 +205,7 @@ async function checkDrift() {
     const pointsBefore = world.winsim('show', 'restore-points');
     const drift = await wd.findCss('section[aria-labelledby="drift-title"] button.btn-primary');
     await wd.click(drift);
-    await textShown(wd, 'Re-applied 1 tweak');
+    await wd.waitForToast('Re-applied 1 tweak');
     await wd.waitFor(`return !document.querySelector('section[aria-labelledby="drift-title"]')`,
                      'the changed-back card gone');
     assert.notEqual(world.winsim('show', 'restore-points'), pointsBefore, 'a restore point first');
@@ -229,15 +232,21 @@ async function checkKeyboard(wd, world) {
   await tabTo(wd, NAGLE);
   assert.deepEqual(await focusedAsAssistiveTechnologySeesIt(wd),
                    {role: 'switch', label: NAGLE, checked: 'false'});
-  await pressKey(wd, SPACE);
-  await textShown(wd, `${NAGLE} applied`);
-  assert.equal((await focusedAsAssistiveTechnologySeesIt(wd)).checked, 'true');
-  // The toast is spoken: it sits in a live region that WebKit exposes as a status.
+  // The toast is spoken: it enters a live region that WebKit exposes as a status. What a screen
+  // reader hears is the text that enters the region, so that is recorded, not polled.
   const live = '[aria-live="polite"]';
   const toasts = await wd.findCss(live);
   assert.equal(await wd.sessionCommand('GET', `/element/${toasts}/computedrole`), 'status');
-  const spoken = await wd.execute('return document.querySelector(arguments[0]).textContent', live);
-  assert.ok(spoken.includes(`${NAGLE} applied`), spoken);
+  await wd.execute(`
+    const region = document.querySelector(arguments[0]);
+    window.__spoken = [];
+    new MutationObserver(() => window.__spoken.push(region.textContent))
+        .observe(region, {childList: true, subtree: true, characterData: true});`, live);
+  await pressKey(wd, SPACE);
+  await wd.waitForToast(`${NAGLE} applied`);
+  assert.equal((await focusedAsAssistiveTechnologySeesIt(wd)).checked, 'true');
+  const spoken = await wd.execute('return window.__spoken');
+  assert.ok(spoken.some((text) => text.includes(`${NAGLE} applied`)), JSON.stringify(spoken));
   assert.equal(world.applied().nagle_off, true);
   screenshot('7-keyboard-switch');
   console.log('ok - Tab reaches a switch with a focus ring, Space toggles it; ' +
@@ -272,9 +281,8 @@ async function checkOptimizeStop(wd, world) {
   screenshot('8-optimize-progress');
 
   await wd.click(await wd.findCss('[data-testid="progress-optimize"] button'));
-  const stopped = Number((await wd.waitFor(
-      `return document.body.innerText.match(/Stopped after (\\d+) of 37 optimizations/)?.[1]`,
-      'the stop toast', 30000)));
+  const stopped = Number((await wd.waitForToast(/^Stopped after \d+ of 37 optimizations$/, 30000))
+      .match(/\d+/)[0]);
   assert.ok(stopped >= progress.now && stopped < 37, `stopped after ${stopped}`);
   await wd.waitFor(`return !document.querySelector('[data-testid="progress-optimize"]')`,
                    'the progress gone');
@@ -298,7 +306,6 @@ async function checkOptimizeStop(wd, world) {
 // Each start of the stand-in costs what Windows PowerShell's does, so a flow can be caught mid-way.
 async function checkFlowsAndKeyboard() {
   await withProgram({powershellStartSeconds: 0.4}, async (wd, world) => {
-    await headingShown(wd, 'Dashboard');
     await checkKeyboard(wd, world);
     await checkOptimizeStop(wd, world);
   });

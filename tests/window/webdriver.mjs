@@ -2,8 +2,14 @@
 // zyne-zazevi with WebKit's automation switched on, attaches WebKitWebDriver to it and speaks
 // the W3C WebDriver protocol over HTTP.
 
+import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
+import fs from 'node:fs';
 import net from 'node:net';
+
+// The page's Chromium tests install the same recorder at document start.
+const TOAST_RECORDER =
+    fs.readFileSync(new URL('../../ui/e2e/toastRecorder.js', import.meta.url), 'utf8');
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -39,6 +45,7 @@ export class WebDriver {
     this.base = base;
     this.driver = driver;
     this.session = null;
+    this.toastsWaitedFor = 0;
   }
 
   // Attaches a WebKitWebDriver to the program's inspector port and opens a session.
@@ -133,6 +140,37 @@ export class WebDriver {
       await sleep(150);
     }
     throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(value)})`);
+  }
+
+  // Keeps every toast the page shows from now on in the page itself, so that a wait cannot miss
+  // one that came and went between two polls. Called once the page is up; a reload drops it.
+  async recordToasts() {
+    await this.execute(TOAST_RECORDER);
+    this.toastsWaitedFor = 0;
+  }
+
+  // Waits until a toast equal to `text` (or matching it, for a RegExp) has been shown since the
+  // last toast waited for, and answers its text. The toasts up to it are used up, so a later
+  // wait for the same text needs a new showing.
+  async waitForToast(text, timeoutMs = 20000) {
+    const pattern = text instanceof RegExp ? [text.source, text.flags] : [null, null];
+    const from = this.toastsWaitedFor;
+    const found = await this.waitFor(`
+      const [from, source, flags, exact] = arguments;
+      const seen = window.__toasts;
+      if (!seen) return {reloaded: true};
+      const i = seen.findIndex((t, at) =>
+          at >= from && (source === null ? t === exact : new RegExp(source, flags).test(t)));
+      return i >= 0 && {i, text: seen[i]};`,
+      `the toast ${text}`, timeoutMs, from, ...pattern, String(text)).catch(async (error) => {
+        const seen = await this.execute('return window.__toasts?.slice(arguments[0])', from)
+            .catch(() => undefined);
+        error.message += `; toasts shown since the last one waited for: ${JSON.stringify(seen)}`;
+        throw error;
+      });
+    assert.ok(!found.reloaded, 'the page was reloaded: its toast recorder is gone');
+    this.toastsWaitedFor = found.i + 1;
+    return found.text;
   }
 
   async close() {

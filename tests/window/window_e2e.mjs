@@ -23,8 +23,6 @@ const NAGLE_KEY =
 const freshWorld = () => freshWorldIn(binDir);
 const screenshot = screenshotter(artefacts);
 
-const has = (text) => `return document.body.innerText.includes(${JSON.stringify(text)})`;
-
 async function checkStartWithoutElevation() {
   const world = freshWorld();
   world.winsim('set', 'elevated', 'false');
@@ -85,6 +83,7 @@ async function checkTheWindow() {
     await sleep(1500);
     screenshot('1-dashboard');
     console.log(`ok - dashboard shows live figures (${shown} processes)`);
+    await wd.recordToasts();
 
     // Page zoom by keyboard is off.
     await wd.performActions([{type: 'key', id: 'keyboard', actions: [
@@ -119,7 +118,7 @@ async function checkTheWindow() {
         'the Nagle switch');
     await sleep(800);  // the page transition has ended
     await wd.click(Object.values(nagle)[0]);
-    await wd.waitFor(has("Disable Nagle's algorithm applied"), 'the applied toast', 30000);
+    await wd.waitForToast("Disable Nagle's algorithm applied", 30000);
     screenshot('2-network-applied');
     assert.equal(world.winsim('reg', 'get', NAGLE_KEY, 'TCPNoDelay'), 'REG_DWORD 1');
     assert.equal(world.applied().nagle_off, true);
@@ -131,8 +130,7 @@ async function checkTheWindow() {
     fs.writeFileSync(world.env.WINSIM_ROOT, 'not a machine');
     const another = await wd.findCss('button[aria-label="Disable network throttling"]');
     await wd.click(another);
-    const failure = await wd.waitFor(`return document.body.innerText.match(/Failed: .+/)?.[0]`,
-                                     'the failure toast', 30000);
+    const failure = await wd.waitForToast(/^Failed: ./, 30000);
     await sleep(600);  // the previous toast has faded out
     screenshot('3-failed');
     console.log(`ok - failing command shows "${failure}"`);
