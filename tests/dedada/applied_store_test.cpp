@@ -149,18 +149,19 @@ TEST_F(AppliedStore, SeveralProcessesApplyingAtOnceLoseNothing) {
         ids[p].push_back("p" + std::to_string(p) + "_" + std::to_string(i));
       }
     }
+    std::vector<Result<platform::ChildOutput>> runs(kProcesses, Error{"not run"});
     std::vector<std::thread> writers;
-    std::atomic<int> failed_starts = 0;
-    for (const std::vector<std::string>& own : ids) {
-      writers.emplace_back([&own, &failed_starts] {
-        const Result<platform::ChildOutput> run = platform::run_child(STORE_WRITER, own);
-        failed_starts += run.ok() && run.value().exit_code == 0 ? 0 : 1;
-      });
+    for (int p = 0; p < kProcesses; ++p) {
+      writers.emplace_back(
+          [&ids, &runs, p] { runs[p] = platform::run_child(STORE_WRITER, ids[p]); });
     }
     for (std::thread& writer : writers) {
       writer.join();
     }
-    ASSERT_EQ(failed_starts, 0);
+    for (const Result<platform::ChildOutput>& run : runs) {
+      ASSERT_TRUE(run.ok()) << run.error() << " in round " << round;
+      ASSERT_EQ(run.value().exit_code, 0) << run.value().err << " in round " << round;
+    }
     const AppliedMap map = load_applied();
     int lost = 0;
     for (const std::vector<std::string>& own : ids) {
