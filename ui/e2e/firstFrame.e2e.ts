@@ -3,8 +3,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openPage, startSession, type Session } from './harness';
 
 // How the frame looks where it paints: the glow behind the window, the dot beside the title
-// (pulsing, or held at the pulse's first step), the sidebar's contents, and whether the first
-// frame's inline rules are there.
+// (pulsing, or held at the pulse's first step), the title bar's hairline and fill, the sidebar's
+// contents, and whether the first frame's inline rules are there.
 const frameLook = (page: Page) =>
   page.evaluate(() => {
     const style = (selector: string) => getComputedStyle(document.querySelector(selector)!);
@@ -12,6 +12,7 @@ const frameLook = (page: Page) =>
       title: document.querySelector('.titlebar-drag')?.textContent?.trim(),
       glow: style('body').backgroundImage,
       pulse: `${style('.animate-pulse-glow').animationName} ${style('.animate-pulse-glow').opacity}`,
+      bar: `${style('.titlebar-drag').borderBottomWidth} ${style('.titlebar-drag').backgroundColor}`,
       sidebar: document.querySelector('aside')?.childElementCount,
       inlineRules: document.querySelectorAll('style[data-shell-sheet]').length,
     };
@@ -39,6 +40,7 @@ describe('the first frame', () => {
         title: 'ZYNE Zazevi',
         glow: 'none',
         pulse: 'none 0.6',
+        bar: '0px rgba(0, 0, 0, 0)',
         sidebar: 0,
         inlineRules: 1,
       });
@@ -53,7 +55,7 @@ describe('the first frame', () => {
       const { page } = opened;
       await page.locator('h1', { hasText: 'Dashboard' }).waitFor();
       const look = await frameLook(page);
-      expect(look).toMatchObject({ inlineRules: 0 });
+      expect(look).toMatchObject({ inlineRules: 0, bar: '1px rgba(10, 14, 26, 0.6)' });
       expect(look.pulse).toMatch(/^pulse-glow /);
       expect(look.sidebar).toBeGreaterThan(0);
       expect(look.glow).toMatch(/^radial-gradient\(.*radial-gradient\(/);

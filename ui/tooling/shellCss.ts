@@ -31,7 +31,12 @@ function selectorClasses(selector: string): string[] {
 // - the animations: an animated element gets a layer of its own, drawn apart, and a running
 //   animation keeps the compositor drawing frames while the first one is still on its way to the
 //   screen. Each animated rule is given its animation's first step as plain declarations instead,
-//   so the first frame shows what the animation starts from.
+//   so the first frame shows what the animation starts from;
+// - the bars' translucent fills and the hairlines between them: they shift the window's colour by
+//   a few levels only, yet each one makes every tile it crosses a tile to raster in software,
+//   where a window of one flat colour is drawn as a solid colour with no raster at all. Only the
+//   tiles that hold the title and the window buttons are left to raster. The bars' sizes do not
+//   depend on them (every box sizes its border in), so nothing moves when they come.
 // The sliver stays in force only until the full stylesheet is on (src/lib/stylesheet.ts).
 export function shellCss(css: string, classes: Set<string>): string {
   const root = postcss.parse(css);
@@ -53,6 +58,12 @@ export function shellCss(css: string, classes: Set<string>): string {
   root.walkDecls(/^background(-image)?$/, (decl) => {
     if (/radial-gradient\(/.test(decl.value)) decl.remove();
   });
+  root.walkDecls(/^border(-(top|right|bottom|left|x|y))?-width$/, (decl) => {
+    if (inClassRule(decl)) decl.remove();
+  });
+  root.walkDecls('background-color', (decl) => {
+    if (inClassRule(decl) && isTranslucent(decl.value)) decl.remove();
+  });
   root.walkDecls('font-family', (decl) => {
     decl.value = withoutFaces(decl.value, webFonts);
   });
@@ -72,6 +83,21 @@ export function shellCss(css: string, classes: Set<string>): string {
     if (rule.nodes && rule.nodes.length === 0) rule.remove();
   });
   return root.toString();
+}
+
+// A utility's rule, as against the base layer's (which zeroes every border, say).
+function inClassRule(decl: Declaration): boolean {
+  return decl.parent?.type === 'rule' && selectorClasses((decl.parent as Rule).selector).length > 0;
+}
+
+// A colour written with an alpha below one: #rgba, #rrggbbaa, or rgb()/rgba()/hsl() with a
+// literal alpha ("rgb(77 166 240/var(--tw-bg-opacity,1))" is opaque).
+function isTranslucent(colour: string): boolean {
+  const value = colour.trim().toLowerCase();
+  const hex = /^#(?:[0-9a-f]{3}([0-9a-f])|[0-9a-f]{6}([0-9a-f]{2}))$/.exec(value);
+  if (hex) return (hex[1] ?? hex[2]) !== (hex[1] ? 'f' : 'ff');
+  const alpha = /^(?:rgba?|hsla?)\(.*[,/]\s*([\d.]+)(%?)\s*\)$/.exec(value);
+  return alpha !== null && Number(alpha[1]) < (alpha[2] ? 100 : 1);
 }
 
 function unquote(name: string): string {
