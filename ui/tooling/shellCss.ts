@@ -95,7 +95,7 @@ function inClassRule(decl: Declaration): boolean {
 function isTranslucent(colour: string): boolean {
   const value = colour.trim().toLowerCase();
   const hex = /^#(?:[0-9a-f]{3}([0-9a-f])|[0-9a-f]{6}([0-9a-f]{2}))$/.exec(value);
-  if (hex) return (hex[1] ?? hex[2]) !== (hex[1] ? 'f' : 'ff');
+  if (hex) return !/^f+$/.test(hex[1] ?? hex[2]);
   const alpha = /^(?:rgba?|hsla?)\(.*[,/]\s*([\d.]+)(%?)\s*\)$/.exec(value);
   return alpha !== null && Number(alpha[1]) < (alpha[2] ? 100 : 1);
 }
