@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "dedada/tweak_table.h"
 #include "runner/scoped_env.h"
 #include "store_folder.h"
+#include "support/latch.h"
 
 namespace zyne::dedada {
 namespace {
@@ -91,7 +91,7 @@ TEST_F(TweakActions, ReadOnlyStoreStillAnswersSuccess) {
 }
 
 TEST_F(TweakActions, TwoAppliesFinishingTogetherAreBothRecorded) {
-  std::latch both_scripts_done(2);
+  zyne::testing::Latch both_scripts_done(2);
   const ScriptRunner runner = [&](std::string_view) -> Result<std::string> {
     both_scripts_done.arrive_and_wait();
     return std::string();
