@@ -1,11 +1,13 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { contentSecurityPolicy } from './tooling/contentSecurityPolicy';
 import { deferEntry } from './tooling/deferEntry';
 import { inlineShellCss } from './tooling/shellCss';
 
 export default defineConfig({
   base: '/',
-  plugins: [react(), inlineShellCss(), deferEntry()],
+  // The policy comes last: it hashes the inline code that the other two write.
+  plugins: [react(), inlineShellCss(), deferEntry(), contentSecurityPolicy()],
   build: {
     outDir: 'dist',
     assetsDir: 'assets',

@@ -10,6 +10,9 @@ import net from 'node:net';
 // The page's Chromium tests install the same recorder at document start.
 const TOAST_RECORDER =
     fs.readFileSync(new URL('../../ui/e2e/toastRecorder.js', import.meta.url), 'utf8');
+// And the same recorder of what the page's content security policy refuses.
+const POLICY_RECORDER =
+    fs.readFileSync(new URL('../../ui/e2e/policyRecorder.js', import.meta.url), 'utf8');
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -147,6 +150,16 @@ export class WebDriver {
   async recordToasts() {
     await this.execute(TOAST_RECORDER);
     this.toastsWaitedFor = 0;
+  }
+
+  // Keeps every report of the page's content security policy from now on in
+  // window.__policyViolations; answers them with policyViolations().
+  async recordPolicyViolations() {
+    await this.execute(POLICY_RECORDER);
+  }
+
+  policyViolations() {
+    return this.execute('return window.__policyViolations');
   }
 
   // Waits until a toast equal to `text` (or matching it, for a RegExp) has been shown since the

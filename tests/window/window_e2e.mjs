@@ -84,6 +84,7 @@ async function checkTheWindow() {
     screenshot('1-dashboard');
     console.log(`ok - dashboard shows live figures (${shown} processes)`);
     await wd.recordToasts();
+    await checkThePolicy(program, wd);
 
     // Page zoom by keyboard is off.
     await wd.performActions([{type: 'key', id: 'keyboard', actions: [
@@ -218,6 +219,37 @@ async function checkTheWindow() {
     await expectCleanExit(program);
     console.log('ok - close button ends the process with exit code 0');
   });
+}
+
+// The page's content security policy in the real window: nothing was refused while the page came
+// up and worked (the view writes every refusal to the console, which goes to the program's
+// output under test); the host's header is in force beside the page's own <meta> policy (only the
+// header carries frame-ancestors); an inline script put into the page is refused and reported.
+async function checkThePolicy(program, wd) {
+  assert.doesNotMatch(program.output.join(''), /Content Security Policy|Refused to|Trusted ?Type|nosniff/i);
+  // The app is up in full: its stylesheet came in (the first frame's inline rules made way for
+  // it) and its Inter faces loaded from its own files.
+  await wd.waitFor(
+      `return !document.querySelector('style[data-shell-sheet]') &&
+           [...document.fonts].some((f) => f.family.replace(/"/g, '') === 'Inter' && f.status === 'loaded');`,
+      'the full stylesheet and the Inter faces');
+  await wd.recordPolicyViolations();
+  const ran = await wd.execute(
+      `const script = document.createElement('script');
+       try {
+         script.append('window.__injected = true');
+       } catch (e) {
+         // refused before it is even written
+       }
+       document.body.append(script);
+       return window.__injected === true;`);
+  assert.equal(ran, false, 'an inline script put into the page does not run');
+  const refused = await wd.policyViolations();
+  // WebKit may stop at the first policy that refuses, so the page's own need not report too.
+  assert.ok(refused.some((v) => v.policy.includes("frame-ancestors 'none'")), JSON.stringify(refused));
+  for (const v of refused) assert.equal(v.disposition, 'enforce');
+  const directives = [...new Set(refused.map((v) => v.directive))].join(', ');
+  console.log(`ok - the header's policy holds; an inserted inline script refused (${directives})`);
 }
 
 async function waitForFile(file, timeoutMs = 10000) {

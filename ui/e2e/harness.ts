@@ -12,6 +12,7 @@ export const PAGE_DIR = process.env.ZYNE_PAGE_DIR ?? resolve(here, '../dist');
 export const ARTIFACT_DIR = process.env.ZYNE_UI_ARTIFACTS ?? resolve(here, '../test-results');
 const FAKE_HOST = readFileSync(resolve(here, 'fakeHost.js'), 'utf8');
 const TOAST_RECORDER = readFileSync(resolve(here, 'toastRecorder.js'), 'utf8');
+const POLICY_RECORDER = readFileSync(resolve(here, 'policyRecorder.js'), 'utf8');
 
 export interface FailRule {
   cmd: string;
@@ -81,6 +82,7 @@ export async function openPage(
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console: ${m.text()}`);
   });
+  await page.addInitScript({ content: POLICY_RECORDER });
   await page.addInitScript({ content: TOAST_RECORDER });
   if (host) {
     const config = { ...host, tweakIds: TWEAK_IDS };
@@ -104,8 +106,9 @@ export function pageSuite(): (
   beforeAll(async () => {
     session = await startSession();
   });
-  afterEach(() => {
+  afterEach(async () => {
     expect(opened?.errors ?? []).toEqual([]);
+    if (opened) expect(await policyViolations(opened.page)).toEqual([]);
   });
   afterAll(async () => {
     await opened?.close();
@@ -116,6 +119,19 @@ export function pageSuite(): (
     opened = await openPage(session, route, host ?? undefined, options);
     return opened.page;
   };
+}
+
+export interface PolicyViolation {
+  directive: string;
+  blocked: string;
+  sample: string;
+  disposition: string;
+  policy: string;
+}
+
+// What the page's content security policy refused since the page opened (policyRecorder.js).
+export function policyViolations(page: Page): Promise<PolicyViolation[]> {
+  return page.evaluate(() => (window as unknown as { __policyViolations: PolicyViolation[] }).__policyViolations);
 }
 
 export function hostCalls(page: Page): Promise<HostCall[]> {

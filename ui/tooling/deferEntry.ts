@@ -4,7 +4,7 @@ import { build, type Plugin } from 'vite';
 // The built index.html loads the app's entry from a module script in its head. Such a script is
 // fetched while the document parses and run before the first frame is drawn, and on a busy
 // machine it holds that frame back. The tag goes; in its place, at the end of the body, a small
-// inline loader (src/loader.ts) adds it back once the frame is on screen.
+// inline loader (src/loader.ts) imports the entry once the frame is on screen.
 const ENTRY_TAG = /<script type="module" crossorigin src="([^"]+)"><\/script>\s*/;
 const LOADER = fileURLToPath(new URL('../src/loader.ts', import.meta.url));
 

@@ -22,6 +22,7 @@
 #include "host/shell/gtk_display.h"
 #include "host/shell/page_bridge.h"
 #include "host/shell/page_files.h"
+#include "host/shell/page_response.h"
 #include "host/shell/page_route.h"
 #include "host/shell/page_session.h"
 #include "host/shell/shell.h"
@@ -67,7 +68,8 @@ GdkVisual* shadow_visual(GdkScreen* screen) {
 class GtkWebKitShell final : public Shell, private PageWindow {
  public:
   GtkWebKitShell(CommandSink commands, const ShellOptions& options)
-      : session_(*this, &post_to_main_loop, std::move(commands), kAppOrigin) {
+      : session_(*this, &post_to_main_loop, std::move(commands), kAppOrigin),
+        pages_(embedded_page_files(), kAppOrigin) {
     create_context(options);
     create_view(options);
     create_window();
@@ -192,33 +194,31 @@ class GtkWebKitShell final : public Shell, private PageWindow {
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkWebKitShell*>(data);
-    const PageLookup lookup =
-        webkit_uri_scheme_request_get_web_view(request) == self->view_
-            ? lookup_page(embedded_page_files(), webkit_uri_scheme_request_get_uri(request),
-                          kAppOrigin)
-            : PageLookup{};
-    if (lookup.status == PageStatus::kFound) {
-      const PageFile& file = *lookup.file;
-      finish(request, 200, "OK", std::string(file.mime), file.bytes.data(), file.bytes.size());
-      return;
-    }
-    static constexpr std::string_view kNotFound = "not found";
-    static constexpr std::string_view kForbidden = "forbidden";
-    const bool forbidden = lookup.status == PageStatus::kForbidden;
-    const std::string_view body = forbidden ? kForbidden : kNotFound;
-    finish(request, forbidden ? 403 : 404, forbidden ? "Forbidden" : "Not Found", "text/plain",
-           body.data(), body.size());
+    // Only the app's own view is served; any other gets the answer for a file that is not there.
+    const char* uri = webkit_uri_scheme_request_get_web_view(request) == self->view_
+                          ? webkit_uri_scheme_request_get_uri(request)
+                          : "";
+    finish(request, self->pages_.respond(uri));
   }
 
-  static void finish(WebKitURISchemeRequest* request, unsigned status, const char* reason,
-                     const std::string& mime, const void* bytes, std::size_t size) {
+  static void finish(WebKitURISchemeRequest* request, const PageResponse& answer) {
     // The bytes are static (embedded or literal), so the stream borrows them.
-    Owned<GInputStream> stream(
-        g_memory_input_stream_new_from_data(bytes, static_cast<gssize>(size), nullptr));
+    Owned<GInputStream> stream(g_memory_input_stream_new_from_data(
+        answer.body.data(), static_cast<gssize>(answer.body.size()), nullptr));
     Owned<WebKitURISchemeResponse> response(
-        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
-    webkit_uri_scheme_response_set_status(response.get(), status, reason);
-    webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
+                                          std::string(answer.reason).c_str());
+    webkit_uri_scheme_response_set_content_type(response.get(), std::string(answer.mime).c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // Once the response has headers, WebKit reads the type for nosniff from them, not from the
+    // content type set above: without it here the stylesheet is refused.
+    soup_message_headers_set_content_type(headers, std::string(answer.mime).c_str(), nullptr);
+    for (const ResponseHeader& header : answer.headers) {
+      soup_message_headers_append(headers, std::string(header.name).c_str(), header.value.c_str());
+    }
+    // The response takes the headers over.
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   }
 
@@ -401,6 +401,7 @@ class GtkWebKitShell final : public Shell, private PageWindow {
   }
 
   PageSession session_;
+  PageServer pages_;
   Owned<WebKitWebsiteDataManager> data_manager_;
   Owned<WebKitWebContext> context_;
   Owned<WebKitUserContentManager> content_;

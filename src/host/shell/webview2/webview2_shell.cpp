@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "host/shell/page_files.h"
+#include "host/shell/page_response.h"
 #include "host/shell/page_route.h"
 #include "host/shell/page_session.h"
 #include "host/shell/shell.h"
@@ -242,7 +243,8 @@ class WebView2Shell final : public Shell, private PageWindow {
  public:
   WebView2Shell(CommandSink commands, Loader loader)
       : loader_(std::move(loader)),
-        session_(*this, poster(), std::move(commands), kWebView2Origin) {}
+        session_(*this, poster(), std::move(commands), kWebView2Origin),
+        pages_(embedded_page_files(), kWebView2Origin) {}
 
   ~WebView2Shell() override {
     if (hwnd_ != nullptr) {
@@ -609,30 +611,14 @@ class WebView2Shell final : public Shell, private PageWindow {
     }
     const ComRef<ICoreWebView2WebResourceRequest> request(raw_request);
     const std::string uri = take_text([&](LPWSTR* out) { return request.get()->get_Uri(out); });
-    const PageLookup lookup = lookup_page(embedded_page_files(), uri, kWebView2Origin);
-    static constexpr std::string_view kNotFound = "not found";
-    static constexpr std::string_view kForbidden = "forbidden";
-    std::string_view body = kNotFound;
-    std::string_view mime = "text/plain";
-    int status = 404;
-    const wchar_t* reason = L"Not Found";
-    if (lookup.status == PageStatus::kFound) {
-      body = std::string_view(reinterpret_cast<const char*>(lookup.file->bytes.data()),
-                              lookup.file->bytes.size());
-      mime = lookup.file->mime;
-      status = 200;
-      reason = L"OK";
-    } else if (lookup.status == PageStatus::kForbidden) {
-      body = kForbidden;
-      status = 403;
-      reason = L"Forbidden";
-    }
-    IStream* raw_stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
-                                            static_cast<UINT>(body.size()));
+    const PageResponse answer = pages_.respond(uri);
+    IStream* raw_stream =
+        SHCreateMemStream(answer.body.data(), static_cast<UINT>(answer.body.size()));
     const ComRef<IStream> stream(raw_stream);
-    const std::wstring headers = L"Content-Type: " + to_wide(mime);
+    const std::wstring headers = to_wide(header_lines(answer));
     ICoreWebView2WebResourceResponse* raw_response = nullptr;
-    if (FAILED(environment_.get()->CreateWebResourceResponse(stream.get(), status, reason,
+    if (FAILED(environment_.get()->CreateWebResourceResponse(stream.get(), answer.status,
+                                                             to_wide(answer.reason).c_str(),
                                                              headers.c_str(), &raw_response))) {
       return;
     }
@@ -727,6 +713,7 @@ class WebView2Shell final : public Shell, private PageWindow {
   ComRef<ICoreWebView2Controller> controller_;
   ComRef<ICoreWebView2> view_;
   PageSession session_;
+  PageServer pages_;
   int exit_code_ = 0;
 };
 
