@@ -16,6 +16,23 @@
 
 namespace zyne::platform {
 
+// --- Start-up ------------------------------------------------------------------------------
+
+// Makes every DLL that the program (or a DLL it loads) loads by bare name from now on come from
+// the system folder only, never from the program's own folder or the current one: the program runs
+// elevated and is often started from a Downloads folder, where a DLL of such a name may lie beside
+// it. Called first thing in main. POSIX has no such search: nothing to do there.
+void restrict_library_search_to_system_folder();
+
+// --- Environment -----------------------------------------------------------------------------
+
+// Sets `name` in this process's environment; the child processes it starts from now on inherit it.
+void set_environment_variable(const std::string& name, const std::string& value);
+
+// The value of `name` in this process's environment (nothing when unset), removed from it so that
+// the child processes it starts do not inherit it.
+std::optional<std::string> take_environment_variable(const std::string& name);
+
 // --- Child processes -------------------------------------------------------------------------
 
 struct ChildOutput {

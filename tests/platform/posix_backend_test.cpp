@@ -80,6 +80,19 @@ TEST(RunChild, LeavesNoDescriptorBehind) {
   EXPECT_EQ(count_fds(), before);
 }
 
+// The relaunch mark's way: what is set reaches a child, what is taken does not.
+TEST(Environment, SetReachesChildrenAndTakeRemovesIt) {
+  set_environment_variable("ZYNE_TEST_MARK", "1");
+  Result<ChildOutput> seen = run_child("sh", {"-c", "printf %s \"${ZYNE_TEST_MARK-unset}\""});
+  ASSERT_TRUE(seen.ok());
+  EXPECT_EQ(seen.value().out, "1");
+  EXPECT_EQ(take_environment_variable("ZYNE_TEST_MARK"), std::optional<std::string>("1"));
+  EXPECT_EQ(take_environment_variable("ZYNE_TEST_MARK"), std::nullopt);
+  seen = run_child("sh", {"-c", "printf %s \"${ZYNE_TEST_MARK-unset}\""});
+  ASSERT_TRUE(seen.ok());
+  EXPECT_EQ(seen.value().out, "unset");
+}
+
 TEST(SystemFacts, MemoryProcessesAndUptimeAreReadable) {
   const std::optional<PhysicalMemory> memory = physical_memory();
   ASSERT_TRUE(memory.has_value());

@@ -53,8 +53,12 @@ class FakeSystem final : public StartupSystem {
  public:
   std::vector<Result<std::string>> answers;
   std::optional<std::string> path;
+  bool started_by_relaunch = false;
   std::vector<std::string> scripts;
   int shell_runs = 0;
+  int mark_takes = 0;
+  // How many scripts had run when the mark was set (-1: never set).
+  int mark_set_after_scripts = -1;
 
   Result<std::string> run_script(std::string_view script) override {
     scripts.emplace_back(script);
@@ -66,11 +70,37 @@ class FakeSystem final : public StartupSystem {
     return answer;
   }
   std::optional<std::string> own_path() override { return path; }
+  bool take_relaunch_mark() override {
+    ++mark_takes;
+    return started_by_relaunch;
+  }
+  void set_relaunch_mark() override { mark_set_after_scripts = static_cast<int>(scripts.size()); }
   int run_shell() override {
     ++shell_runs;
     return 0;
   }
 };
+
+struct StepCase {
+  bool elevated;
+  bool own_path_known;
+  bool started_by_relaunch;
+  StartupStep step;
+};
+
+TEST(StartupTest, RelaunchesOnlyAFirstCopyThatIsNotElevatedAndKnowsItsPath) {
+  const StepCase cases[] = {
+      {true, true, false, StartupStep::kRunShell},   {true, true, true, StartupStep::kRunShell},
+      {true, false, false, StartupStep::kRunShell},  {true, false, true, StartupStep::kRunShell},
+      {false, true, false, StartupStep::kRelaunch},  {false, true, true, StartupStep::kRunShell},
+      {false, false, false, StartupStep::kRunShell}, {false, false, true, StartupStep::kRunShell},
+  };
+  for (const StepCase& c : cases) {
+    EXPECT_EQ(next_startup_step(c.elevated, c.own_path_known, c.started_by_relaunch), c.step)
+        << "elevated " << c.elevated << ", path known " << c.own_path_known
+        << ", started by relaunch " << c.started_by_relaunch;
+  }
+}
 
 TEST(StartupTest, ElevatedOpensTheShellAfterOneCheck) {
   FakeSystem system;
@@ -95,7 +125,25 @@ TEST(StartupTest, NotElevatedRelaunchesAndNeverOpensTheShell) {
       EXPECT_EQ(system.shell_runs, 0);
       ASSERT_EQ(system.scripts.size(), 2u);
       EXPECT_EQ(system.scripts[1], "Start-Process -FilePath '/opt/Bob''s/zyne' -Verb RunAs");
+      // Marked after the check and before the relaunch run, whose environment the copy inherits.
+      EXPECT_EQ(system.mark_set_after_scripts, 1);
+      EXPECT_EQ(system.mark_takes, 1);
     }
+  }
+}
+
+TEST(StartupTest, RelaunchedCopyStillNotElevatedRunsOnWithoutRelaunching) {
+  for (const Result<std::string>& check :
+       {Result<std::string>(std::string("False")), Result<std::string>(Error{"no powershell"})}) {
+    FakeSystem system;
+    system.answers = {check};
+    system.path = "C:\\Users\\bob\\Downloads\\zyne-zazevi.exe";
+    system.started_by_relaunch = true;
+    EXPECT_EQ(run_startup(system), 0);
+    EXPECT_EQ(system.shell_runs, 1);
+    ASSERT_EQ(system.scripts.size(), 1u);
+    EXPECT_EQ(system.scripts[0], kElevationCheckScript);
+    EXPECT_EQ(system.mark_set_after_scripts, -1);
   }
 }
 

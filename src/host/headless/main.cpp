@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 
 int main() {
+  // Before anything loads a DLL: see platform.h.
+  zyne::platform::restrict_library_search_to_system_folder();
   // A reader that goes away must not kill running commands halfway: writes then just fail.
   zyne::platform::ignore_broken_pipes();
   // One wire on every OS: LF-ended lines, bytes as they are.

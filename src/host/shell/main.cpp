@@ -39,6 +39,17 @@ class ProgramSystem final : public zyne::host::StartupSystem {
     }
   }
 
+  bool take_relaunch_mark() override {
+    return zyne::platform::take_environment_variable(std::string(zyne::host::kRelaunchMark))
+        .has_value();
+  }
+
+  // On this process's own environment: the relaunch script's PowerShell run inherits it, and this
+  // process ends right after that run.
+  void set_relaunch_mark() override {
+    zyne::platform::set_environment_variable(std::string(zyne::host::kRelaunchMark), "1");
+  }
+
   int run_shell() override {
     // The command table is attached before the window exists, so the page's first command finds
     // it. The bridge is never destroyed: closing the window ends the program at once, and
@@ -69,6 +80,8 @@ class ProgramSystem final : public zyne::host::StartupSystem {
 }  // namespace
 
 int main() {
+  // Before anything loads a DLL: see platform.h.
+  zyne::platform::restrict_library_search_to_system_folder();
   ProgramSystem system;
   return zyne::host::run_startup(system);
 }

@@ -53,14 +53,24 @@ std::string path_text(std::string_view path_bytes) {
   return dedada::decode_utf8_lossy(path_bytes);
 }
 
+StartupStep next_startup_step(bool elevated, bool own_path_known, bool started_by_relaunch) {
+  if (elevated || !own_path_known || started_by_relaunch) {
+    return StartupStep::kRunShell;
+  }
+  return StartupStep::kRelaunch;
+}
+
 int run_startup(StartupSystem& system) {
-  if (!is_elevated_answer(system.run_script(kElevationCheckScript))) {
-    if (const std::optional<std::string> path = system.own_path()) {
-      // The prompt's outcome (accepted, declined, failed to start) is not ours to report: the
-      // elevated copy, if any, carries on by itself.
-      static_cast<void>(system.run_script(relaunch_script(path_text(*path))));
-      return 0;
-    }
+  const bool started_by_relaunch = system.take_relaunch_mark();
+  const bool elevated = is_elevated_answer(system.run_script(kElevationCheckScript));
+  const std::optional<std::string> path = elevated ? std::nullopt : system.own_path();
+  if (next_startup_step(elevated, path.has_value(), started_by_relaunch) ==
+      StartupStep::kRelaunch) {
+    system.set_relaunch_mark();
+    // The prompt's outcome (accepted, declined, failed to start) is not ours to report: the
+    // elevated copy, if any, carries on by itself.
+    static_cast<void>(system.run_script(relaunch_script(path_text(*path))));
+    return 0;
   }
   return system.run_shell();
 }

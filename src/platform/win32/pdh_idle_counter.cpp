@@ -6,6 +6,8 @@
 #include <pdh.h>
 // clang-format on
 
+#include "platform/win32/system_library.h"
+
 namespace zyne::platform::win32 {
 namespace {
 
@@ -48,28 +50,61 @@ class PdhIdleCounter final : public IdleCounter {
   void* counter_;
 };
 
+// pdh.dll is no KnownDLL: it is opened from the system folder on first use rather than imported
+// (see system_library.h), and stays open for the life of the process.
+struct PdhLibrary {
+  SystemLibrary dll{L"pdh.dll"};
+  decltype(&::PdhOpenQueryA) open_query = dll.function<decltype(&::PdhOpenQueryA)>("PdhOpenQueryA");
+  decltype(&::PdhAddEnglishCounterW) add_english_counter =
+      dll.function<decltype(&::PdhAddEnglishCounterW)>("PdhAddEnglishCounterW");
+  decltype(&::PdhCollectQueryData) collect =
+      dll.function<decltype(&::PdhCollectQueryData)>("PdhCollectQueryData");
+  decltype(&::PdhGetFormattedCounterValue) format =
+      dll.function<decltype(&::PdhGetFormattedCounterValue)>("PdhGetFormattedCounterValue");
+  decltype(&::PdhRemoveCounter) remove_counter =
+      dll.function<decltype(&::PdhRemoveCounter)>("PdhRemoveCounter");
+  decltype(&::PdhCloseQuery) close_query =
+      dll.function<decltype(&::PdhCloseQuery)>("PdhCloseQuery");
+
+  // Opening a query is the first call of every counter: without all six functions nothing opens,
+  // so the later calls never meet a missing one.
+  bool complete() const {
+    return open_query != nullptr && add_english_counter != nullptr && collect != nullptr &&
+           format != nullptr && remove_counter != nullptr && close_query != nullptr;
+  }
+};
+
+const PdhLibrary& pdh_library() {
+  static const PdhLibrary library;
+  return library;
+}
+
 long system_open_query(void** query) {
+  const PdhLibrary& pdh = pdh_library();
+  if (!pdh.complete()) {
+    *query = nullptr;
+    return static_cast<long>(ERROR_MOD_NOT_FOUND);
+  }
   PDH_HQUERY opened = nullptr;
-  const PDH_STATUS status = ::PdhOpenQueryA(nullptr, 0, &opened);
+  const PDH_STATUS status = pdh.open_query(nullptr, 0, &opened);
   *query = opened;
   return status;
 }
 
 long system_add_idle_counter(void* query, void** counter) {
   PDH_HCOUNTER added = nullptr;
-  const PDH_STATUS status = ::PdhAddEnglishCounterW(query, kIdleCounterPath, 0, &added);
+  const PDH_STATUS status = pdh_library().add_english_counter(query, kIdleCounterPath, 0, &added);
   *counter = added;
   return status;
 }
 
 long system_collect(void* query) {
-  return ::PdhCollectQueryData(query);
+  return pdh_library().collect(query);
 }
 
 long system_format_double(void* counter, double* value) {
   PDH_FMT_COUNTERVALUE formatted{};
-  const PDH_STATUS status =
-      ::PdhGetFormattedCounterValue(counter, PDH_FMT_DOUBLE, nullptr, &formatted);
+  const PDH_STATUS status = pdh_library().format(counter, PDH_FMT_DOUBLE, nullptr, &formatted);
   if (status == ERROR_SUCCESS) {
     *value = formatted.doubleValue;
   }
@@ -77,11 +112,11 @@ long system_format_double(void* counter, double* value) {
 }
 
 void system_remove_counter(void* counter) {
-  ::PdhRemoveCounter(counter);
+  pdh_library().remove_counter(counter);
 }
 
 void system_close_query(void* query) {
-  ::PdhCloseQuery(query);
+  pdh_library().close_query(query);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "host/shell/window_icon.h"
 #include "platform/platform.h"
 #include "platform/unique_handle.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
 namespace zyne::host {
@@ -234,6 +235,21 @@ std::optional<std::wstring> profile_folder() {
   return std::wstring(owned.get()) + L"\\" + to_wide(WindowSettings::kApplicationId);
 }
 
+// --- The frame ----------------------------------------------------------------------------------
+
+// One pixel of DWM frame at the top brings back the thin outline that the caption carried. Without
+// dwmapi.dll the window just has no outline. dwmapi.dll is no KnownDLL, so it is opened from the
+// system folder rather than imported (see system_library.h).
+void bring_back_outline(HWND window) {
+  static const platform::win32::SystemLibrary dwmapi(L"dwmapi.dll");
+  static const auto extend_frame =
+      dwmapi.function<decltype(&::DwmExtendFrameIntoClientArea)>("DwmExtendFrameIntoClientArea");
+  if (extend_frame != nullptr) {
+    const MARGINS margins{0, 0, 1, 0};
+    extend_frame(window, &margins);
+  }
+}
+
 // --- The shell -----------------------------------------------------------------------------------
 
 // Threads: everything runs on the main thread, which created the window and the webview (WebView2
@@ -329,9 +345,7 @@ class WebView2Shell final : public Shell, private PageWindow {
       SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
       SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
     }
-    // One pixel of DWM frame at the top brings back the thin outline that the caption carried.
-    const MARGINS margins{0, 0, 1, 0};
-    DwmExtendFrameIntoClientArea(hwnd_, &margins);
+    bring_back_outline(hwnd_);
     // Applies the new client area before the window is first shown.
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
