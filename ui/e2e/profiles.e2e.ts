@@ -48,7 +48,7 @@ describe('profiles in Settings', () => {
   it('shows the progress of a profile run and stops it between two tweaks', async () => {
     const apply = ['gpu_scheduling', 'gamedvr_off', 'game_bar_off', 'fse_off', 'mmcss_games', 'nagle_off', 'net_throttling_off'];
     const host: FakeHostConfig = {
-      delays: { apply_tweak: 300, revert_tweak: 300, create_restore_point: 800 },
+      delays: { apply_tweak: 1200, revert_tweak: 1200, create_restore_point: 800 },
       applied: ['telemetry_off'],
       profile: { format: 1, name: 'Lab', apply, revert: ['telemetry_off'], restore_point: true },
     };
@@ -85,7 +85,7 @@ describe('profiles in Settings', () => {
 
   it('in preview, downloads the export and reads a chosen file with the sample PC', async () => {
     const page = await openPage('/c/network', null);
-    await page.getByRole('button', { name: /Nagle/ }).first().click();
+    await page.getByRole('switch', { name: /Nagle/ }).click();
     await waitForToast(page, /Nagle/);
     await page.evaluate(() => (location.hash = '#/settings'));
     const downloading = page.waitForEvent('download');
