@@ -62,8 +62,10 @@ async function typeInto(title, keys) {
 
 // The save dialog proposes the file's name in its name field: select it all and type a full path.
 const saveAs = (file) => typeInto('Export my set-up', [{key: 'ctrl+a'}, {text: file}, {key: 'Return'}]);
-// In the open dialog a leading "/" opens the location field.
-const openFile = (file) => typeInto('Import a profile', [{text: file}, {key: 'Return'}]);
+// In the open dialog Ctrl+L opens the location field first, so that no typed key is lost while it
+// appears.
+const openFile = (file) =>
+    typeInto('Import a profile', [{key: 'ctrl+l'}, {key: 'ctrl+a'}, {text: file}, {key: 'Return'}]);
 const cancel = (title) => typeInto(title, [{key: 'Escape'}]);
 
 async function invoke(wd, cmd, args) {
