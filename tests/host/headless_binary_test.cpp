@@ -121,6 +121,19 @@ TEST_F(HeadlessBinaryTest, PassesHandlerAndArgumentErrorsOnWordForWord) {
       std::vector<std::string>{R"({"id":6,"ok":false})"});
 }
 
+// Without a window there is no dialog to choose a file in: the profile commands say so, and the
+// headless program takes a profile's path on its command line instead.
+TEST_F(HeadlessBinaryTest, AnswersTheProfileDialogCommandsWithAClearError) {
+  const HeadlessRun run = run_headless(
+      "{\"id\":1,\"cmd\":\"open_profile\"}\n"
+      "{\"id\":2,\"cmd\":\"save_profile\",\"args\":{\"profile\":"
+      "\"{\\\"format\\\":1,\\\"name\\\":\\\"x\\\"}\"}}\n");
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string no_window =
+      R"(err "no window to choose a file in: zyne-headless takes a profile's path on its command line")";
+  EXPECT_EQ(answers_by_id(run), (std::map<int, std::string>{{1, no_window}, {2, no_window}}));
+}
+
 // The test `powershell` prints nothing, so every asked tweak reads as unknown: the wire shape and
 // the argument handling are what this checks; the checks themselves run against the simulated PC.
 TEST_F(HeadlessBinaryTest, DetectsTweaksAndShowsTheirScripts) {

@@ -50,6 +50,19 @@ describe('accessibility', () => {
     expect(await graveViolations(page)).toEqual([]);
   }, 180_000);
 
+  it('Settings has no serious or critical axe violation with an imported profile and its run shown', async () => {
+    const page = await openPage('/settings', {
+      delays: { create_restore_point: 60_000 },
+      profile: { format: 1, name: 'Lab', apply: ['nagle_off'], revert: [], restore_point: true },
+    });
+    await page.getByRole('button', { name: 'Import a profile' }).click();
+    await page.getByTestId('import-plan').waitFor();
+    expect(await graveViolations(page)).toEqual([]);
+    await page.getByRole('button', { name: 'Run profile' }).click();
+    await page.getByTestId('progress-profile').waitFor();
+    expect(await graveViolations(page)).toEqual([]);
+  }, 180_000);
+
   it('turns on a tweak and runs Optimize now from the keyboard alone', async () => {
     const page = await open('/');
     await page.locator('h1', { hasText: 'Dashboard' }).waitFor();

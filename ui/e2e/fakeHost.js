@@ -1,6 +1,6 @@
 // Stands in for the desktop shell's bridge: installed before the page's scripts run, it answers
 // every command, records each call in window.__hostCalls and fails the calls it is told to.
-// The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, delays, tweakIds } first
+// The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, delays, profile, tweakIds } first
 // (see harness.ts). Besides the record (`applied`) it keeps what the simulated Windows holds:
 // every recorded tweak at first, changed by `detected`, then by each apply and revert.
 (() => {
@@ -22,6 +22,7 @@
   window.__releaseHost = () => release();
   const calls = [];
   window.__hostCalls = calls;
+  const saved = [];
 
   const known = (id) => {
     if (!tweakIds.includes(id)) throw `unknown tweak: ${id}`;
@@ -69,6 +70,13 @@
     tweak_scripts: (n, args) => scripts(args.id),
     run_cleanup: () => ({ freed_mb: 321 }),
     create_restore_point: () => null,
+    // The save dialog "writes" the file here and the open dialog reads the last one written, so
+    // an export can be imported again; `profile` stands for a file chosen without one.
+    save_profile: (n, args) => {
+      saved.push(JSON.parse(args.profile));
+      return true;
+    },
+    open_profile: () => saved.at(-1) || config.profile || null,
   };
 
   function failure(cmd, args) {

@@ -33,6 +33,8 @@ export interface FakeHostConfig {
   detected?: Record<string, 'applied' | 'not_applied' | 'unknown'>;
   // Commands whose answers wait for releaseHost(page).
   hold?: string[];
+  // What `open_profile` answers before anything was saved (none: the dialog is cancelled).
+  profile?: Record<string, unknown>;
 }
 
 // The fake host knows the same tweaks as the real one, so it can refuse any other id.

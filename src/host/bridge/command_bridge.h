@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/profile_files/file_dialogs.h"
+
 namespace zyne::host {
 
 // One answer to one request. On success `json` is the result as the page receives it (for example
@@ -40,7 +42,9 @@ class CommandBridge {
   std::unique_ptr<Impl> impl_;
 };
 
-// The commands of the program, wired to their handlers.
+// The commands of the program, wired to their handlers. `save_profile` and `open_profile` ask the
+// user through `dialogs`; without a window they answer kNoWindowForDialogs.
+std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs);
 std::shared_ptr<const CommandTable> program_commands();
 
 // How many workers the shells start: enough that live statistics keep answering while several

@@ -7,6 +7,7 @@
 #include "host/bridge/command_bridge.h"
 #include "host/bridge/command_table.h"
 #include "host/bridge/wire_json.h"
+#include "host/profile_files/profile_commands.h"
 #include "maintenance/cleanup.h"
 #include "maintenance/restore_point.h"
 #include "maintenance/system_info.h"
@@ -56,6 +57,10 @@ HandlerResult scripts_of(std::string_view id) {
 }  // namespace
 
 std::shared_ptr<const CommandTable> program_commands() {
+  return program_commands(no_file_dialogs());
+}
+
+std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
   const ArgSpec id{"id", ArgKind::kText};
   const ArgSpec ids{"ids", ArgKind::kTextList};
   const ArgSpec optional_ids{"ids", ArgKind::kTextList, true};
@@ -109,6 +114,15 @@ std::shared_ptr<const CommandTable> program_commands() {
        {id},
        RunsOn::kCaller,
        [](const Arguments& args) { return scripts_of(args.text(0)); }},
+      // Both wait for the user in the system's dialog, so they hold a worker, never the window.
+      {"save_profile",
+       {{"profile", ArgKind::kText}},
+       RunsOn::kPool,
+       [dialogs](const Arguments& args) { return save_profile(args.text(0), dialogs); }},
+      {"open_profile",
+       {},
+       RunsOn::kPool,
+       [dialogs](const Arguments&) { return open_profile(dialogs); }},
   });
 }
 

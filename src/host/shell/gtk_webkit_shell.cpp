@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "host/shell/gtk_display.h"
+#include "host/shell/gtk_file_dialog.h"
 #include "host/shell/page_bridge.h"
 #include "host/shell/page_files.h"
 #include "host/shell/page_response.h"
@@ -80,6 +81,7 @@ class GtkWebKitShell final : public Shell, private PageWindow {
   }
 
   ~GtkWebKitShell() override {
+    *dialog_parent_ = nullptr;
     if (window_ != nullptr) {
       g_signal_handlers_disconnect_by_data(window_, this);
       gtk_widget_destroy(window_);
@@ -92,6 +94,18 @@ class GtkWebKitShell final : public Shell, private PageWindow {
   int run() override {
     gtk_main();
     return 0;
+  }
+
+  FileDialogs file_dialogs() override {
+    return file_dialogs_on_window_thread(
+        &post_to_main_loop,
+        [parent = dialog_parent_](const FileDialogRequest& request, FileDialogDone done) {
+          if (*parent == nullptr) {
+            done(Error{kWindowGone});
+            return;
+          }
+          show_gtk_file_dialog(*parent, request, std::move(done));
+        });
   }
 
  private:
@@ -188,6 +202,7 @@ class GtkWebKitShell final : public Shell, private PageWindow {
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
+    *dialog_parent_ = window;
   }
 
   // --- Page files ----------------------------------------------------------------------------
@@ -297,7 +312,9 @@ class GtkWebKitShell final : public Shell, private PageWindow {
   }
 
   static void on_destroy(GtkWidget*, gpointer data) {
-    static_cast<GtkWebKitShell*>(data)->window_ = nullptr;
+    auto* self = static_cast<GtkWebKitShell*>(data);
+    self->window_ = nullptr;
+    *self->dialog_parent_ = nullptr;
     gtk_main_quit();
   }
 
@@ -409,6 +426,9 @@ class GtkWebKitShell final : public Shell, private PageWindow {
   GtkWidget* window_ = nullptr;    // owned by GTK's list of toplevels until destroyed
   Owned<GdkEvent, gdk_event_free> last_press_;
   bool drag_armed_ = false;
+  // The file dialogs' parent, read on the window thread only; null once the window is gone. Shared
+  // with the dialogs' tasks, which may outlive the shell.
+  std::shared_ptr<GtkWindow*> dialog_parent_ = std::make_shared<GtkWindow*>(nullptr);
 };
 
 }  // namespace

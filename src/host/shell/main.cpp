@@ -13,6 +13,7 @@
 #include "dedada/powershell_runner.h"
 #include "host/bridge/command_bridge.h"
 #include "host/shell/shell.h"
+#include "host/shell/window_file_dialogs.h"
 #include "host/startup/startup.h"
 #include "platform/platform.h"
 
@@ -54,8 +55,10 @@ class ProgramSystem final : public zyne::host::StartupSystem {
     // The command table is attached before the window exists, so the page's first command finds
     // it. The bridge is never destroyed: closing the window ends the program at once, and
     // commands still running are cut off rather than waited for (see the exit below).
-    auto bridge = std::make_unique<zyne::host::CommandBridge>(zyne::host::program_commands(),
-                                                              zyne::host::default_worker_count());
+    // The profile commands ask through the window's dialogs, which exist only once it does.
+    zyne::host::LateFileDialogs dialogs;
+    auto bridge = std::make_unique<zyne::host::CommandBridge>(
+        zyne::host::program_commands(dialogs.dialogs()), zyne::host::default_worker_count());
     zyne::host::ShellOptions options;
     const char* automation = std::getenv("ZYNE_AUTOMATION");
     options.automation = automation != nullptr && std::string(automation) == "1";
@@ -69,6 +72,7 @@ class ProgramSystem final : public zyne::host::StartupSystem {
       std::cerr << "zyne-zazevi: the window cannot start: " << shell.error() << '\n';
       return zyne::host::kShellFailedExitCode;
     }
+    dialogs.attach(shell.value()->file_dialogs());
     const int code = shell.value()->run();
     // Ends the process without joining the bridge's workers: a PowerShell run still going on
     // finishes by itself and its result is lost.

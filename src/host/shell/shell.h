@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/bridge/command_bridge.h"
+#include "host/profile_files/file_dialogs.h"
 #include "platform/result.h"
 
 namespace zyne::host {
@@ -43,6 +44,10 @@ class Shell {
   virtual ~Shell() = default;
   // Runs the window's event loop until the window is closed; answers the exit code.
   virtual int run() = 0;
+  // The system's open and save dialogs, modal to this window, for the profile commands. Safe to
+  // call from any worker thread for the life of the program; once the window is gone they answer
+  // an error.
+  virtual FileDialogs file_dialogs() = 0;
 };
 
 // Opens the toolkit, creates the main window and loads the entry page. Answers an error text when

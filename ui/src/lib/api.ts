@@ -1,5 +1,7 @@
 import type { CommandArgs } from './hostBridge';
 import { previewAnswer } from './preview';
+import { downloadProfile, pickProfile } from './previewFiles';
+import { profileText, readProfileAnswer, type Profile } from './profile';
 import { readApplied, readCleanupResult, readDetected, readLiveStats, readScripts, readSystemInfo } from './readAnswer';
 import { tweakChanged } from './tweakChanges';
 import type { CleanupResult, DetectedStates, LiveStats, SystemInfo, TweakScripts } from './types';
@@ -61,6 +63,19 @@ export const api = {
   detectTweaks: async (ids?: string[]): Promise<DetectedStates> =>
     readDetected(await callHost('detect_tweaks', ids === undefined ? {} : { ids })),
   tweakScripts: async (id: string): Promise<TweakScripts> => readScripts(await callHost('tweak_scripts', { id })),
+  // The host asks where with the system's save dialog and writes the file; false when cancelled.
+  saveProfile: async (profile: Profile): Promise<boolean> =>
+    inHost ? (await callHost('save_profile', { profile: profileText(profile) })) === true : downloadProfile(profileText(profile), profile.name),
+  // The host asks which file with the system's open dialog and reads it strictly; null when
+  // cancelled. The page only ever gets the profile, never the file's path.
+  openProfile: async (): Promise<Profile | null> => {
+    if (!inHost) return pickProfile();
+    const answer = await callHost('open_profile');
+    if (answer === null) return null;
+    const profile = readProfileAnswer(answer);
+    if (profile === null) throw 'the host answered something that is not a profile';
+    return profile;
+  },
   windowOp,
 };
 

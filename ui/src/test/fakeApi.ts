@@ -1,5 +1,6 @@
 import type { Api } from '../lib/api';
 import { tweakChanged } from '../lib/tweakChanges';
+import type { Profile } from '../lib/profile';
 import type { CleanupResult, DetectedStates, TweakScripts } from '../lib/types';
 
 export interface Call {
@@ -18,6 +19,9 @@ function createFakeApi() {
     cleanup: { freed_mb: 512 } as unknown,
     // What the fake system holds; a reading without ids answers these.
     detected: {} as DetectedStates,
+    // What the save dialog answers (false: cancelled) and the profile the open dialog gives.
+    saved: true,
+    profile: null as Profile | null,
   };
   const scriptsOf = (id: string): TweakScripts => ({ apply: `apply ${id}`, revert: `revert ${id}`, check: `check ${id}` });
   // Like the real api, a successful change tells the listeners that a reading went stale.
@@ -47,6 +51,8 @@ function createFakeApi() {
         ids === undefined ? { ...answers.detected } : Object.fromEntries(ids.map((id) => [id, answers.detected[id] ?? 'not_applied'])),
       ),
     tweakScripts: (id) => call('tweakScripts', id, () => scriptsOf(id)),
+    saveProfile: (profile) => call('saveProfile', profile.name, () => answers.saved),
+    openProfile: () => call('openProfile', undefined, () => answers.profile),
     windowOp: () => undefined,
   };
 
@@ -73,6 +79,8 @@ function createFakeApi() {
       answers.status = {};
       answers.cleanup = { freed_mb: 512 };
       answers.detected = {};
+      answers.saved = true;
+      answers.profile = null;
       gate = undefined;
     },
     ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),

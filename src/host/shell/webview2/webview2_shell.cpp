@@ -34,6 +34,7 @@
 #include "host/shell/page_session.h"
 #include "host/shell/shell.h"
 #include "host/shell/webview2/com_callback.h"
+#include "host/shell/webview2/win32_file_dialog.h"
 #include "host/shell/window_icon.h"
 #include "platform/platform.h"
 #include "platform/unique_handle.h"
@@ -291,6 +292,18 @@ class WebView2Shell final : public Shell, private PageWindow {
       return false;
     }
     return true;
+  }
+
+  FileDialogs file_dialogs() override {
+    return file_dialogs_on_window_thread(
+        poster(), [target = post_target_](const FileDialogRequest& request, FileDialogDone done) {
+          const HWND owner = target->load();
+          if (owner == nullptr) {
+            done(Error{kWindowGone});
+            return;
+          }
+          show_win32_file_dialog(owner, request, std::move(done));
+        });
   }
 
   int run() override {

@@ -1,5 +1,6 @@
 import { ShieldCheck } from 'lucide-react';
 import { PageFrame } from '../../components/PageFrame';
+import { ProfilesCard } from './ProfilesCard';
 import { SafetyCard } from './SafetyCard';
 
 export const VERSION = 'v0.1.4';
@@ -8,6 +9,7 @@ export function SettingsPage() {
   return (
     <PageFrame title="Settings" icon={ShieldCheck}>
       <SafetyCard />
+      <ProfilesCard />
       <p className="mt-6 text-center text-[11px] text-slate-700">ZYNE Zazevi · {VERSION}</p>
     </PageFrame>
   );
