@@ -3,6 +3,7 @@
 // leftovers, a cleaning tool deleting the lock file. The holder is a real second process.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cctype>
 #include <chrono>
@@ -201,6 +202,39 @@ INSTANTIATE_TEST_SUITE_P(Holders, AppliedStoreBusy, testing::ValuesIn(kBusyCases
 // A damaged file whose way aside is barred is kept as it is: AppliedStore's
 // ADamagedFileThatCannotBeMovedAsideIsKept, with a folder in the way. A read-only older copy
 // would bar it on Windows, but not under Wine, which renames over a read-only file.
+
+using AppliedStoreLinked = StoreFolder;
+
+// The folder ZYNE Zazevi as a symbolic link (a reparse point) that the user made: the elevated
+// program writes nothing where it leads.
+TEST_F(AppliedStoreLinked, NothingGoesThroughAFolderThatIsALink) {
+  const fs::path folder = store_file().parent_path();
+  const fs::path elsewhere = folder.parent_path() / "zyne-elsewhere";
+  fs::remove_all(elsewhere);
+  fs::create_directories(elsewhere);
+  // libstdc++ of mingw has no create_directory_symlink.
+  if (!::CreateSymbolicLinkW(
+          folder.wstring().c_str(), elsewhere.wstring().c_str(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    const unsigned long error = ::GetLastError();
+    fs::remove_all(elsewhere);
+    GTEST_SKIP() << "no directory link can be made here: error " << error;
+  }
+  // Wine 8 makes the link as a POSIX one and reports it as a plain folder, not a reparse point:
+  // there the refusal cannot be shown, and the POSIX build's tests show the same logic instead.
+  const DWORD attributes = ::GetFileAttributesW(folder.wstring().c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    fs::remove(folder);
+    fs::remove_all(elsewhere);
+    GTEST_SKIP() << "this system does not report the link it made as a reparse point";
+  }
+  const Result<void> recorded = set_applied("nagle_off", true);
+  EXPECT_FALSE(recorded.ok());
+  EXPECT_EQ(recorded.error(), kStoreFolderLinkText);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  fs::remove(folder);
+  fs::remove_all(elsewhere);
+}
 
 }  // namespace
 }  // namespace zyne::dedada
