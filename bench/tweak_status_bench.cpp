@@ -10,7 +10,7 @@
 void prepare_tweak_status_bench() {
   bool applied = true;
   for (const zyne::dedada::TweakEntry& entry : zyne::dedada::tweak_table()) {
-    zyne::dedada::set_applied(entry.id, applied);
+    static_cast<void>(zyne::dedada::set_applied(entry.id, applied));
     applied = !applied;
   }
 }

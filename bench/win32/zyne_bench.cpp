@@ -142,7 +142,7 @@ void bare_open_read_close(const std::wstring& file) {
 void tweak_status_time(int calls) {
   bool applied = true;
   for (const zyne::dedada::TweakEntry& entry : zyne::dedada::tweak_table()) {
-    zyne::dedada::set_applied(entry.id, applied);
+    static_cast<void>(zyne::dedada::set_applied(entry.id, applied));
     applied = !applied;
   }
   const std::size_t members = zyne::dedada::load_applied().size();
@@ -159,7 +159,11 @@ void tweak_status_time(int calls) {
     }
   }
   std::vector<double> bare_reads;
-  const std::wstring file = zyne::dedada::applied_path().wstring();
+  const zyne::Result<std::filesystem::path> path = zyne::dedada::applied_path();
+  if (!path) {
+    std::abort();
+  }
+  const std::wstring file = path.value().wstring();
   for (int batch = 0; batch < 10; ++batch) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < calls / 10; ++i) {

@@ -1,10 +1,12 @@
 #include "dedada/applied_store.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -13,18 +15,30 @@ namespace zyne::dedada {
 namespace {
 
 namespace fs = std::filesystem;
+using std::chrono::milliseconds;
 
 // The program writes at most a few kilobytes; a file far beyond that is not one of ours, and
 // reading it whole on the window's thread would stall the window.
 constexpr std::size_t kLargestReadableFile = 1 << 20;
+
+// How long an update waits for another program (a virus scanner, a backup tool) to let go of
+// applied.json or its lock file before it tells the user: a scanner holds a file for a few
+// milliseconds, and an update runs on a worker. A status read runs on the window's thread, so it
+// waits far less and answers from what it finds.
+constexpr milliseconds kUpdateWait{1000};
+constexpr milliseconds kStatusWait{100};
 
 std::mutex& store_mutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-fs::path store_folder() {
-  return platform::roaming_app_data_dir().value_or(".") / "ZYNE Zazevi";
+Error error(std::string_view text) {
+  return Error{std::string(text)};
+}
+
+Result<fs::path> store_folder() {
+  return store_folder_in(platform::roaming_app_data_dir());
 }
 
 void create_folder(const fs::path& folder) {
@@ -38,48 +52,98 @@ fs::path sibling(const fs::path& file, std::string_view suffix) {
   return path;
 }
 
-// Holds the store for one read or one read-change-write against this process's threads (the
-// mutex) and against every other copy of the program (the lock file beside applied.json). When
-// the lock file cannot be had (a read-only folder, say), the store still works within this
-// process: a write there would fail anyway, and a read of a replaced file is always whole.
-class StoreLock {
- public:
-  explicit StoreLock(const fs::path& file)
-      : thread_lock_(store_mutex()), process_lock_(platform::lock_file(sibling(file, ".lock"))) {}
-
- private:
-  std::lock_guard<std::mutex> thread_lock_;
-  Result<std::unique_ptr<platform::FileLock>> process_lock_;
-};
-
-// The file's state as one read finds it. A file that exists but does not read by the rules
-// (damaged text, a pipe or device in its place, too large) is `damaged`: its text reads as empty.
-struct StoreText {
-  std::optional<std::string> text;  // the bytes of a regular file within the size limit
-  bool damaged = false;
-};
-
-StoreText read_store_text(const fs::path& file) {
-  platform::FileBytes read = platform::read_regular_file(file, kLargestReadableFile);
-  switch (read.kind) {
-    case platform::FileBytes::Kind::kRead:
-      return StoreText{std::move(read.bytes), false};
-    case platform::FileBytes::Kind::kMissing:
-      // Its folder may be missing too: created here rather than on every read, since a file
-      // that opens proves the folder exists.
-      create_folder(file.parent_path());
-      return StoreText{std::nullopt, false};
-    case platform::FileBytes::Kind::kUnreadable:
-      break;
+// Calls `attempt` until `busy` says its outcome is no longer a passing refusal, or `wait` is over.
+// Short pauses first: most holders let go within milliseconds.
+template <typename Attempt, typename Busy>
+auto wait_out(milliseconds wait, Attempt attempt, Busy busy) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (int round = 0;; ++round) {
+    auto outcome = attempt();
+    if (!busy(outcome) || std::chrono::steady_clock::now() >= until) {
+      return outcome;
+    }
+    std::this_thread::sleep_for(milliseconds(round < 10 ? 1 : 10));
   }
-  return StoreText{std::nullopt, true};
 }
 
-// What the user had is moved aside, not written over: one bad value, a trailing comma or an
-// editor's byte-order mark would otherwise cost every other member. An older copy is replaced,
-// so the folder never fills up.
-void keep_damaged_file_aside(const fs::path& file) {
-  static_cast<void>(platform::move_file(file, sibling(file, ".damaged")));
+// Holds the store against this process's threads (the mutex) and against every other copy of the
+// program (the OS lock on applied.json.lock).
+struct StoreLock {
+  std::unique_lock<std::mutex> thread_lock;
+  std::unique_ptr<platform::FileLock> process_lock;
+};
+
+platform::FileResult<std::unique_ptr<platform::FileLock>> lock_store_file(const fs::path& file,
+                                                                          milliseconds wait) {
+  return wait_out(
+      wait, [&] { return platform::lock_file(sibling(file, ".lock")); },
+      [](const auto& locked) {
+        return !locked && locked.failure().fault == platform::FileFault::kBusy;
+      });
+}
+
+// A change needs both locks: without the OS lock, another copy's read-change-write could overlap
+// this one and one of the two updates would be lost.
+Result<StoreLock> lock_for_change(const fs::path& file) {
+  StoreLock lock{std::unique_lock<std::mutex>(store_mutex()), nullptr};
+  auto locked = lock_store_file(file, kUpdateWait);
+  if (!locked) {
+    switch (locked.failure().fault) {
+      case platform::FileFault::kBusy:
+        return Error{"applied.json.lock is in use by another program"};
+      case platform::FileFault::kLink:
+        return Error{
+            "applied.json.lock is a junction or symbolic link; nothing is written through it"};
+      default:
+        return Error{"cannot lock applied.json: " + locked.error()};
+    }
+  }
+  lock.process_lock = std::move(locked).value();
+  return lock;
+}
+
+// A read goes on without the OS lock when it cannot have it at once: every write replaces the
+// file in one step, so what it reads is whole either way.
+StoreLock lock_for_read(const fs::path& file) {
+  StoreLock lock{std::unique_lock<std::mutex>(store_mutex()), nullptr};
+  auto locked = lock_store_file(file, milliseconds(0));
+  if (locked) {
+    lock.process_lock = std::move(locked).value();
+  }
+  return lock;
+}
+
+// The file as one read finds it, after waiting out another program that holds it. Access denied
+// is waited for too: on Windows it is also the answer while another program deletes or replaces
+// the file.
+platform::FileBytes read_store_file(const fs::path& file, milliseconds wait) {
+  platform::FileBytes read = wait_out(
+      wait, [&] { return platform::read_regular_file(file, kLargestReadableFile); },
+      [](const platform::FileBytes& bytes) {
+        return bytes.kind == platform::FileBytes::Kind::kBusy ||
+               bytes.kind == platform::FileBytes::Kind::kDenied;
+      });
+  if (read.kind == platform::FileBytes::Kind::kMissing) {
+    // Its folder may be missing too: created here rather than on every read, since a file that
+    // opens proves the folder exists.
+    create_folder(file.parent_path());
+  }
+  return read;
+}
+
+// The text of applied.json for a status read, or nothing when there is none to be had.
+std::optional<std::string> read_for_status() {
+  const Result<fs::path> folder = store_folder();
+  if (!folder) {
+    return std::nullopt;
+  }
+  const fs::path file = folder.value() / "applied.json";
+  const StoreLock lock = lock_for_read(file);
+  platform::FileBytes read = read_store_file(file, kStatusWait);
+  if (read.kind != platform::FileBytes::Kind::kRead) {
+    return std::nullopt;
+  }
+  return std::move(read.bytes);
 }
 
 // A read-only file keeps its damage too: the write that follows is refused anyway.
@@ -90,43 +154,114 @@ bool is_read_only(const fs::path& file) {
          (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
+// The map that an update starts from: the file's members, none for a missing file, nothing for a
+// damaged one; or why the file cannot be known. A busy or denied file is never taken for a
+// damaged one: that would move the user's whole record aside for a passing refusal.
+Result<std::optional<AppliedMap>> members_for_change(const fs::path& file) {
+  platform::FileBytes read = read_store_file(file, kUpdateWait);
+  switch (read.kind) {
+    case platform::FileBytes::Kind::kRead:
+      return parse_applied_json(read.bytes);
+    case platform::FileBytes::Kind::kMissing:
+      return std::optional<AppliedMap>(AppliedMap{});
+    case platform::FileBytes::Kind::kBusy:
+      return error(kStoreBusyText);
+    case platform::FileBytes::Kind::kDenied:
+      return error(kStoreDeniedText);
+    case platform::FileBytes::Kind::kUnreadable:
+      break;
+  }
+  return std::optional<AppliedMap>();
+}
+
+// What the user had is moved aside, not written over: one bad value, a trailing comma or an
+// editor's byte-order mark would otherwise cost every other member. An older copy is replaced,
+// so the folder never fills up. The new file is written only once the old one is safe.
+Result<void> keep_damaged_file_aside(const fs::path& file) {
+  const platform::FileResult<void> moved = platform::move_file(file, sibling(file, ".damaged"));
+  if (!moved) {
+    if (moved.failure().fault == platform::FileFault::kBusy) {
+      return error(kStoreBusyText);
+    }
+    return Error{"applied.json is damaged and cannot be moved aside to applied.json.damaged: " +
+                 moved.error()};
+  }
+  return {};
+}
+
+Result<void> write_members(const fs::path& file, const AppliedMap& map) {
+  const platform::FileResult<void> written = platform::replace_file(file, format_applied_json(map));
+  if (written) {
+    return {};
+  }
+  switch (written.failure().fault) {
+    case platform::FileFault::kReadOnly:
+      // The user froze the record: the update is lost on purpose, and the command still succeeds.
+      return {};
+    case platform::FileFault::kBusy:
+      return error(kStoreBusyText);
+    case platform::FileFault::kDenied:
+      return error(kStoreDeniedText);
+    case platform::FileFault::kLink:
+      return error(kStoreFolderLinkText);
+    case platform::FileFault::kOther:
+      break;
+  }
+  return Error{"cannot write applied.json: " + written.error()};
+}
+
 }  // namespace
 
-fs::path applied_path() {
-  const fs::path folder = store_folder();
-  create_folder(folder);
-  return folder / "applied.json";
+Result<fs::path> applied_path() {
+  Result<fs::path> folder = store_folder();
+  if (!folder) {
+    return folder;
+  }
+  create_folder(folder.value());
+  return folder.value() / "applied.json";
 }
 
 AppliedMap load_applied() {
-  const fs::path file = store_folder() / "applied.json";
-  const StoreLock lock(file);
-  const StoreText read = read_store_text(file);
-  return read.text ? parse_applied_json(*read.text).value_or(AppliedMap{}) : AppliedMap{};
+  const std::optional<std::string> text = read_for_status();
+  return text ? parse_applied_json(*text).value_or(AppliedMap{}) : AppliedMap{};
 }
 
 bool applied_status(std::string_view id) {
-  const fs::path file = store_folder() / "applied.json";
-  const StoreLock lock(file);
-  const StoreText read = read_store_text(file);
-  return read.text && applied_value(*read.text, id);
+  const std::optional<std::string> text = read_for_status();
+  return text && applied_value(*text, id);
 }
 
-void set_applied(std::string_view id, bool applied) {
-  const fs::path file = applied_path();
-  const StoreLock lock(file);
-  const StoreText read = read_store_text(file);
-  std::optional<AppliedMap> map = read.text ? parse_applied_json(*read.text) : AppliedMap{};
-  if (read.damaged || !map) {
-    if (!is_read_only(file)) {
-      keep_damaged_file_aside(file);
+Result<void> set_applied(std::string_view id, bool applied) {
+  const Result<fs::path> path = applied_path();
+  if (!path) {
+    return Error{path.error()};
+  }
+  const fs::path& file = path.value();
+  const Result<StoreLock> lock = lock_for_change(file);
+  if (!lock) {
+    return Error{lock.error()};
+  }
+  // Replacing a link would only swap the link for a file, but it is the user's sign that the
+  // record lives elsewhere; the program writes nowhere the link might lead.
+  if (platform::is_link(file)) {
+    return error(kStoreFileLinkText);
+  }
+  Result<std::optional<AppliedMap>> members = members_for_change(file);
+  if (!members) {
+    return Error{members.error()};
+  }
+  std::optional<AppliedMap> map = std::move(members).value();
+  if (!map) {
+    if (is_read_only(file)) {
+      return {};
+    }
+    if (Result<void> aside = keep_damaged_file_aside(file); !aside) {
+      return aside;
     }
     map.emplace();
   }
   map->insert_or_assign(std::string(id), applied);
-  // A failed write (a read-only file among the causes) is dropped on purpose: the store never
-  // fails its caller.
-  static_cast<void>(platform::replace_file(file, format_applied_json(*map)));
+  return write_members(file, *map);
 }
 
 }  // namespace zyne::dedada

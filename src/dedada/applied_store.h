@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "dedada/applied_json.h"
+#include "dedada/applied_store_folder.h"
+#include "platform/result.h"
 
 namespace zyne::dedada {
 
@@ -12,24 +14,41 @@ namespace zyne::dedada {
 // a process-wide lock and an OS file lock on applied.json.lock beside it, so the functions may be
 // called from any thread, and several copies of the program (the window and zyne-headless, say)
 // never lose one another's updates.
+//
+// The program runs elevated, but the folder belongs to the user: when the folder ZYNE Zazevi or
+// applied.json is a junction or symbolic link, nothing is written through it, and when the OS
+// gives no roaming folder there is no store at all (never a stand-in such as the current folder,
+// which for an elevated copy is System32).
 
-// {roaming}/ZYNE Zazevi/applied.json ("." as the base when the OS gives no roaming folder). The
-// folder is created, with its parents, on every call; a failure to create it is ignored.
-std::filesystem::path applied_path();
+// Texts of the failures that the page shows after "Failed: " (the folder's own are in
+// applied_store_folder.h).
+inline constexpr std::string_view kStoreBusyText = "applied.json is in use by another program";
+inline constexpr std::string_view kStoreDeniedText = "access to applied.json is denied";
+inline constexpr std::string_view kStoreFileLinkText =
+    "applied.json is a junction or symbolic link; nothing is written through it";
 
-// The recorded map; a missing, unreadable or damaged file reads as empty. Only a regular file is
-// read, without blocking and up to a size limit: anything else in its place reads as damaged.
-// Never fails.
+// {roaming}/ZYNE Zazevi/applied.json. The folder is created, with its parents, on every call; a
+// failure to create it is ignored. Fails when the OS gives no roaming folder, or the folder ZYNE
+// Zazevi is a link.
+Result<std::filesystem::path> applied_path();
+
+// The recorded map; a missing, unreadable or damaged file reads as empty, and so does a file that
+// another program holds for longer than a short wait, or that the user may not read (its members
+// are unknown then, not lost). Only a regular file is read, without blocking and up to a size
+// limit: anything else in its place reads as damaged. Never fails.
 AppliedMap load_applied();
 
-// The recorded flag of `id`: false when it is absent or the file is missing or damaged. Reads the
-// file by the same rules as load_applied, but builds no map.
+// The recorded flag of `id`: false when it is absent or the file cannot be read (as load_applied).
+// Builds no map.
 bool applied_status(std::string_view id);
 
 // Records `applied` for `id`, keeping every other member. A file that exists but reads as damaged
 // is first moved aside to applied.json.damaged (replacing an older one), so the new file holds
-// only `id` but nothing the user had is lost. A file that cannot be written loses the update
-// silently: the caller's command still succeeds.
-void set_applied(std::string_view id, bool applied);
+// only `id` but nothing the user had is lost; when it cannot be moved aside, nothing is written.
+// A file the user marked read-only keeps its content and the update is lost silently: the call
+// still succeeds. Every other way of not recording fails with a text for the user and writes
+// nothing: applied.json (or its lock file) held by another program for more than about a second
+// (kStoreBusyText), access denied (kStoreDeniedText), a link, no roaming folder, a failed write.
+Result<void> set_applied(std::string_view id, bool applied);
 
 }  // namespace zyne::dedada

@@ -23,8 +23,9 @@ Result<void> run_tweak(std::string_view id, Action action, const ScriptRunner& r
   if (!outcome) {
     return Error{outcome.error()};
   }
-  set_applied(id, applying);
-  return {};
+  // The script has run; a record that cannot be kept (applied.json held by another program, say)
+  // is still the user's to know, since the status would otherwise show the old state.
+  return set_applied(id, applying);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ bool tweak_status(std::string_view id);
 
 // The same commands with the script runner handed in; the ones above use run_powershell. An id
 // that is not in the tweak table fails with "unknown tweak: {id}" before anything runs; a failing
-// script passes the runner's error text on unchanged and records nothing.
+// script passes the runner's error text on unchanged and records nothing. After a successful
+// script, a failure to record the outcome (see set_applied) is the command's error.
 Result<void> apply_tweak(std::string_view id, const ScriptRunner& run);
 Result<void> revert_tweak(std::string_view id, const ScriptRunner& run);
 

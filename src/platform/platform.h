@@ -66,46 +66,80 @@ std::optional<std::filesystem::path> own_executable_path();
 
 // --- Files -----------------------------------------------------------------------------------
 
+// Why a file could not be read, locked, replaced or moved, where the caller acts on the difference.
+// kBusy: another program has it open without sharing it (a virus scanner, a backup tool): a
+// passing state, so the same call may well succeed a moment later. kDenied: the user's rights
+// refuse it (on Windows also a file that another program is deleting). kReadOnly: the file is
+// marked read-only. kLink: a symbolic link or junction (any reparse point on Windows) stands where
+// the caller asked not to follow one.
+enum class FileFault { kBusy, kDenied, kReadOnly, kLink, kOther };
+
+struct FileError {
+  std::string text;  // the system's description, for the user
+  FileFault fault = FileFault::kOther;
+};
+
+template <typename T>
+using FileResult = Result<T, FileError>;
+
 // Replaces the file at `path` with `contents` so that neither a reader nor a crash or power cut at
 // any moment sees a half-written or empty file: the bytes go to a temporary file of a name no other
 // writer uses, in the same folder, which is forced to the disk and renamed over `path`; then the
-// folder itself is forced to the disk. Fails, leaving the file as it is, when `path` is a file
-// without owner write permission (Windows refuses to replace such a file; POSIX would not, so it
-// is checked for here). No temporary file is left behind, whatever the outcome. Before writing, it
-// removes the temporary files of `path` that earlier writers left behind when they were killed:
-// those of processes that no longer run, and any older than a minute.
-Result<void> replace_file(const std::filesystem::path& path, std::string_view contents);
+// rename itself is forced to the disk (the folder's fsync here; on Windows the rename's write-
+// through and FlushFileBuffers on the renamed file; when another program holds the new file
+// open without write sharing at that moment, only the write-through stands behind it).
+// Fails, leaving the file as it is: with kReadOnly when `path` is a file without owner write
+// permission (Windows refuses to replace such a file; POSIX would not, so it is checked for here);
+// with kLink when the folder is a link or junction, which is never written through; with kBusy
+// when another program keeps the file from being replaced for more than about a second. No
+// temporary file is left behind, whatever the outcome. Before writing, it removes the temporary
+// files of `path` that earlier writers left behind when they were killed: those of processes that
+// no longer run, and any older than a minute.
+FileResult<void> replace_file(const std::filesystem::path& path, std::string_view contents);
 
-// What reading a file found. kMissing: nothing by that name. kUnreadable: something is there but
-// it gives no bytes that could be trusted: not a regular file (a folder, a pipe, a device, a link
-// to one), larger than the limit, or failing to open or read.
+// What reading a file found. kMissing: nothing by that name. kBusy and kDenied: a file is there,
+// but another program holds it without sharing (see FileFault), or the user may not read it; its
+// bytes are unknown, not bad. kUnreadable: something is there but it gives no bytes that could be
+// trusted: not a regular file (a folder, a pipe, a device, a link to one), larger than the limit,
+// or failing to open or read for any other reason.
 struct FileBytes {
-  enum class Kind { kRead, kMissing, kUnreadable };
+  enum class Kind { kRead, kMissing, kBusy, kDenied, kUnreadable };
   Kind kind = Kind::kMissing;
   std::string bytes;  // the whole file, when kind is kRead
 };
 
 // Reads the regular file at `path` (a link to one is followed) whole, but never more than `limit`
 // bytes. Opening never blocks and never reads from anything but a regular file, so a pipe or a
-// device put in the file's place cannot stall or flood the caller.
+// device put in the file's place cannot stall or flood the caller. Tries once: waiting out a busy
+// file is the caller's choice.
 FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit);
 
+// Whether `path` itself is a symbolic link (or, on Windows, a junction or any other reparse
+// point). False when nothing is there or it cannot be asked.
+bool is_link(const std::filesystem::path& path);
+
 // Renames whatever is at `from` (a file of any kind, or a link itself rather than its target) to
-// `to`, replacing what was there. Fails, changing nothing, when the rename is refused.
-Result<void> move_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// `to`, replacing what was there. Fails, changing nothing, when the rename is refused; on Windows
+// a file held open by another program is waited for up to about a second first (kBusy after).
+FileResult<void> move_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // An exclusive lock that every process of the machine honours (flock here; LockFileEx with
 // LOCKFILE_EXCLUSIVE_LOCK on Windows), held on a lock file for the life of the object. The lock
 // file is created when missing and never removed: removing it would let a later process lock a
-// new file while an earlier one still holds the old.
+// new file while an earlier one still holds the old. On Windows it is opened without delete
+// sharing, so no other program can delete or rename it while a copy holds or waits for it;
+// POSIX cannot refuse that, so a lock whose file was removed or replaced while it was being
+// taken is taken again on the file now at `path`.
 class FileLock {
  public:
   virtual ~FileLock() = default;
 };
 
 // Blocks until this process holds the lock of `path`. Fails when the file cannot be created,
-// opened or locked. A thread that already holds the lock of `path` must not ask again.
-Result<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path);
+// opened or locked: kBusy when another program holds it open without sharing, kLink when a link
+// or junction stands at `path` (never followed). Needs only read access to an existing lock file.
+// A thread that already holds the lock of `path` must not ask again.
+FileResult<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path);
 
 // Asks the desktop to open `url` with its default handler. Does not wait for the outcome.
 void open_url(const std::string& url);

@@ -29,22 +29,22 @@ using AppliedStore = StoreFolder;
 
 TEST_F(AppliedStore, PathIsInTheProductFolderWhichItCreates) {
   EXPECT_FALSE(fs::exists(store_file().parent_path()));
-  EXPECT_EQ(applied_path(), store_file());
+  EXPECT_EQ(applied_path().value(), store_file());
   EXPECT_TRUE(fs::is_directory(store_file().parent_path()));
 }
 
 TEST_F(AppliedStore, WithoutAFileEverythingIsFalseAndTheFirstUpdateWritesOneMember) {
   EXPECT_TRUE(load_applied().empty());
   EXPECT_FALSE(tweak_status("nagle_off"));
-  set_applied("nagle_off", true);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
   EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}");
   EXPECT_TRUE(tweak_status("nagle_off"));
 }
 
 TEST_F(AppliedStore, RevertKeepsTheMemberAsFalse) {
-  set_applied("power_ultimate", true);
-  set_applied("nagle_off", true);
-  set_applied("nagle_off", false);
+  EXPECT_TRUE(set_applied("power_ultimate", true).ok());
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
+  EXPECT_TRUE(set_applied("nagle_off", false).ok());
   EXPECT_EQ(read_store(), "{\n  \"nagle_off\": false,\n  \"power_ultimate\": true\n}");
   EXPECT_FALSE(tweak_status("nagle_off"));
   EXPECT_TRUE(tweak_status("power_ultimate"));
@@ -52,8 +52,8 @@ TEST_F(AppliedStore, RevertKeepsTheMemberAsFalse) {
 
 TEST_F(AppliedStore, NamesThatAreNoTweakIdsSurviveUpdates) {
   write_store("{\"my note\": true, \"game_mode\": true}");
-  set_applied("nagle_off", true);
-  set_applied("game_mode", false);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
+  EXPECT_TRUE(set_applied("game_mode", false).ok());
   EXPECT_EQ(load_applied(),
             (AppliedMap{{"my note", true}, {"game_mode", false}, {"nagle_off", true}}));
   EXPECT_TRUE(tweak_status("my note"));
@@ -62,7 +62,7 @@ TEST_F(AppliedStore, NamesThatAreNoTweakIdsSurviveUpdates) {
 TEST_F(AppliedStore, ReadOnlyFileLosesTheUpdateSilently) {
   write_store("{\"game_mode\": false}");
   fs::permissions(store_file(), fs::perms::owner_read | fs::perms::group_read);
-  set_applied("game_mode", true);
+  EXPECT_TRUE(set_applied("game_mode", true).ok());
   EXPECT_FALSE(tweak_status("game_mode"));
   EXPECT_EQ(read_store(), "{\"game_mode\": false}");
 }
@@ -74,7 +74,7 @@ TEST_F(AppliedStore, UpdatesFromManyThreadsAreAllRecorded) {
   }
   std::vector<std::thread> threads;
   for (const std::string& id : ids) {
-    threads.emplace_back([&id] { set_applied(id, true); });
+    threads.emplace_back([&id] { EXPECT_TRUE(set_applied(id, true).ok()) << id; });
   }
   for (std::thread& thread : threads) {
     thread.join();
@@ -97,7 +97,7 @@ TEST_F(AppliedStore, ReadsDuringWritesAlwaysSeeAWholeFile) {
   std::atomic<int> reads = 0;
   std::thread writer([&] {
     for (int i = 0; i < 300; ++i) {
-      set_applied("tweak_" + std::to_string(i % 40), i % 3 == 0);
+      EXPECT_TRUE(set_applied("tweak_" + std::to_string(i % 40), i % 3 == 0).ok());
     }
     writing = false;
   });
@@ -175,16 +175,16 @@ TEST_F(AppliedStore, SeveralProcessesApplyingAtOnceLoseNothing) {
 
 TEST_F(AppliedStore, AGoodFileIsUpdatedInPlaceWithNothingMovedAside) {
   write_store("{\"game_mode\": true}");
-  set_applied("nagle_off", true);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
   EXPECT_EQ(load_applied(), (AppliedMap{{"game_mode", true}, {"nagle_off", true}}));
   EXPECT_FALSE(fs::exists(damaged_file()));
 }
 
 TEST_F(AppliedStore, ANewerDamagedFileReplacesTheOlderOneAside) {
   write_store("{\"a\": 1}");
-  set_applied("nagle_off", true);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
   write_store("{\"b\": 2}");
-  set_applied("nagle_off", true);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
   EXPECT_EQ(read_file(damaged_file()), "{\"b\": 2}");
   EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}");
 }
@@ -192,7 +192,7 @@ TEST_F(AppliedStore, ANewerDamagedFileReplacesTheOlderOneAside) {
 TEST_F(AppliedStore, ADamagedReadOnlyFileStaysAsItIs) {
   write_store("{\"a\": 1}");
   fs::permissions(store_file(), fs::perms::owner_read);
-  set_applied("nagle_off", true);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
   EXPECT_EQ(read_store(), "{\"a\": 1}");
   EXPECT_FALSE(fs::exists(damaged_file()));
 }
@@ -208,11 +208,12 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 }
 
 // Something other than a regular file in the file's place: a pipe would block the window's thread
-// on open, a link to an endless device would read until memory runs out. Each reads as damaged and
-// is moved aside by the next update.
+// on open, a link to an endless device would read until memory runs out. Each reads as damaged
+// without blocking; the next update moves a file aside, but never writes in a link's place.
 struct SpecialFile {
   std::string_view why;
   void (*make)(const fs::path& at);
+  bool is_link = false;
 };
 
 void PrintTo(const SpecialFile& file, std::ostream* out) {
@@ -223,15 +224,17 @@ void PrintTo(const SpecialFile& file, std::ostream* out) {
 const SpecialFile kSpecialFiles[] = {
 #ifndef _WIN32
     {"pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
-    {"link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    {"link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+     true},
     {"link to a pipe",
      [](const fs::path& at) {
        const fs::path pipe = at.parent_path() / "pipe";
        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
        fs::create_symlink(pipe, at);
-     }},
-    {"dangling link",
-     [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); }},
+     },
+     true},
+    {"dangling link", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); },
+     true},
 #endif
     {"folder", [](const fs::path& at) { fs::create_directory(at); }},
     {"file far larger than any store",
@@ -243,7 +246,7 @@ const SpecialFile kSpecialFiles[] = {
 
 class AppliedStoreSpecial : public StoreFolder, public testing::WithParamInterface<SpecialFile> {};
 
-TEST_P(AppliedStoreSpecial, ReadsAsDamagedWithoutBlockingAndIsMovedAside) {
+TEST_P(AppliedStoreSpecial, ReadsAsDamagedWithoutBlocking) {
   fs::create_directories(store_file().parent_path());
   GetParam().make(store_file());
   std::future<bool> status =
@@ -261,13 +264,98 @@ TEST_P(AppliedStoreSpecial, ReadsAsDamagedWithoutBlockingAndIsMovedAside) {
     return;
   }
   EXPECT_FALSE(status.get());
-  set_applied("nagle_off", true);
-  EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}");
-  EXPECT_TRUE(fs::exists(fs::symlink_status(damaged_file())));
+  const Result<void> recorded = set_applied("nagle_off", true);
+  if (GetParam().is_link) {
+    // The program runs elevated; a link is the user's and stays, and nothing is written.
+    ASSERT_FALSE(recorded.ok());
+    EXPECT_EQ(recorded.error(), kStoreFileLinkText);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(store_file())));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(damaged_file())));
+  } else {
+    EXPECT_TRUE(recorded.ok()) << recorded.error();
+    EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(damaged_file())));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AppliedStoreSpecial, testing::ValuesIn(kSpecialFiles),
                          case_name<SpecialFile>);
+
+// A damaged file is written over only once it is safe aside; when it cannot be moved there (a
+// folder in the way, here), the update fails and the file stays as the user had it.
+TEST_F(AppliedStore, ADamagedFileThatCannotBeMovedAsideIsKept) {
+  write_store("{\"a\": true,}");
+  fs::create_directories(damaged_file() / "in the way");
+  const Result<void> recorded = set_applied("nagle_off", true);
+  ASSERT_FALSE(recorded.ok());
+  EXPECT_TRUE(recorded.error().starts_with(
+      "applied.json is damaged and cannot be moved aside to applied.json.damaged: "))
+      << recorded.error();
+  EXPECT_EQ(read_store(), "{\"a\": true,}");
+  EXPECT_TRUE(fs::is_directory(damaged_file() / "in the way"));
+}
+
+// The folder is the user's and the program the administrator: no stand-in for a missing roaming
+// folder (for an elevated copy the current folder is System32), no folder that is a link.
+TEST(AppliedStoreFolder, IsTheProductFolderOfAKnownRoamingFolderThatIsNoLink) {
+  const Result<fs::path> unknown = store_folder_in(std::nullopt);
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), kNoStoreFolderText);
+
+  const fs::path roaming =
+      fs::temp_directory_path() / ("zyne-roaming-" + std::to_string(::getpid()));
+  fs::remove_all(roaming);
+  fs::create_directories(roaming / "elsewhere");
+  const Result<fs::path> plain = store_folder_in(roaming);
+  ASSERT_TRUE(plain.ok()) << plain.error();
+  EXPECT_EQ(plain.value(), roaming / "ZYNE Zazevi");
+#ifndef _WIN32
+  fs::create_directory_symlink(roaming / "elsewhere", roaming / "ZYNE Zazevi");
+  const Result<fs::path> linked = store_folder_in(roaming);
+  ASSERT_FALSE(linked.ok());
+  EXPECT_EQ(linked.error(), kStoreFolderLinkText);
+#endif
+  fs::remove_all(roaming);
+}
+
+#ifndef _WIN32
+// The whole store on a folder that is a link: nothing is read, created or written where the link
+// leads, and every update says why.
+TEST_F(AppliedStore, NothingGoesThroughAFolderThatIsALink) {
+  const fs::path elsewhere = store_file().parent_path().parent_path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "applied.json") << "{\"game_mode\": true}";
+  fs::create_directory_symlink(elsewhere, store_file().parent_path());
+
+  const Result<void> recorded = set_applied("nagle_off", true);
+  ASSERT_FALSE(recorded.ok());
+  EXPECT_EQ(recorded.error(), kStoreFolderLinkText);
+  EXPECT_FALSE(applied_path().ok());
+  EXPECT_FALSE(tweak_status("game_mode"));
+  EXPECT_TRUE(load_applied().empty());
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(elsewhere)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"applied.json"});
+  EXPECT_EQ(read_file(elsewhere / "applied.json"), "{\"game_mode\": true}");
+}
+
+// A link in applied.json's place may be read (it is only read), but never written in its place.
+TEST_F(AppliedStore, AFileThatIsALinkIsReadButNeverReplaced) {
+  const fs::path elsewhere = store_file().parent_path().parent_path() / "elsewhere.json";
+  std::ofstream(elsewhere) << "{\"game_mode\": true}";
+  fs::create_directories(store_file().parent_path());
+  fs::create_symlink(elsewhere, store_file());
+
+  EXPECT_TRUE(tweak_status("game_mode"));
+  const Result<void> recorded = set_applied("nagle_off", true);
+  ASSERT_FALSE(recorded.ok());
+  EXPECT_EQ(recorded.error(), kStoreFileLinkText);
+  EXPECT_EQ(fs::read_symlink(store_file()), elsewhere);
+  EXPECT_EQ(read_file(elsewhere), "{\"game_mode\": true}");
+}
+#endif
 
 TEST_F(AppliedStore, StatusTakesTheLaterOfTwoMembersOfItsName) {
   write_store("{\"a\": true, \"nagle_off\": true, \"b\": false, \"nagle_off\": false}");
@@ -297,13 +385,13 @@ TEST_P(AppliedStoreDamaged, ReadsAsEmptyAndTheNextUpdateStartsAfresh) {
   EXPECT_TRUE(load_applied().empty()) << GetParam().why;
   EXPECT_FALSE(tweak_status("a")) << GetParam().why;
   EXPECT_FALSE(tweak_status("power_ultimate")) << GetParam().why;
-  set_applied("nagle_off", true);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
   EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}") << GetParam().why;
 }
 
 TEST_P(AppliedStoreDamaged, KeepsTheDamagedBytesAsideOnTheNextUpdate) {
   write_store(GetParam().bytes);
-  set_applied("nagle_off", true);
+  EXPECT_TRUE(set_applied("nagle_off", true).ok());
   EXPECT_EQ(read_store(), "{\n  \"nagle_off\": true\n}") << GetParam().why;
   EXPECT_EQ(read_file(damaged_file()), GetParam().bytes) << GetParam().why;
 }

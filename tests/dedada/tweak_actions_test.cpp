@@ -90,6 +90,20 @@ TEST_F(TweakActions, ReadOnlyStoreStillAnswersSuccess) {
   EXPECT_FALSE(tweak_status("game_mode"));
 }
 
+// The script has changed the system, but the record of it cannot be kept: the user is told why
+// instead of seeing a status that no longer matches what was done.
+TEST_F(TweakActions, AnOutcomeThatCannotBeRecordedFailsWithTheStoresText) {
+  write_store("{\"game_mode\": tru");
+  std::filesystem::create_directories(damaged_file() / "in the way");
+  FakeRunner fake;
+  const Result<void> applied = apply_tweak("nagle_off", fake.runner());
+  ASSERT_FALSE(applied.ok());
+  EXPECT_TRUE(applied.error().starts_with("applied.json is damaged and cannot be moved aside"))
+      << applied.error();
+  EXPECT_EQ(fake.scripts.size(), 1u);
+  EXPECT_EQ(read_store(), "{\"game_mode\": tru");
+}
+
 TEST_F(TweakActions, TwoAppliesFinishingTogetherAreBothRecorded) {
   zyne::testing::Latch both_scripts_done(2);
   const ScriptRunner runner = [&](std::string_view) -> Result<std::string> {

@@ -95,14 +95,16 @@ TEST_F(ReplaceFile, WritersAtTheSameMomentEachPutAWholeFileInPlace) {
 TEST_F(ReplaceFile, ReadOnlyFileStaysAsItIs) {
   write("old");
   fs::permissions(file(), fs::perms::owner_read);
-  EXPECT_FALSE(replace_file(file(), "new").ok());
+  const FileResult<void> replaced = replace_file(file(), "new");
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.failure().fault, FileFault::kReadOnly);
   EXPECT_EQ(read(), "old");
   EXPECT_EQ(names(), std::vector<std::string>{"applied.json"});
 }
 
 TEST_F(ReplaceFile, FailureLeavesNoTemporaryFile) {
   fs::create_directory(file());  // a folder cannot be replaced by a file
-  const Result<void> replaced = replace_file(file(), "new");
+  const FileResult<void> replaced = replace_file(file(), "new");
   ASSERT_FALSE(replaced.ok());
   EXPECT_NE(replaced.error().find("rename"), std::string::npos) << replaced.error();
   EXPECT_EQ(names(), std::vector<std::string>{"applied.json"});
@@ -111,7 +113,7 @@ TEST_F(ReplaceFile, FailureLeavesNoTemporaryFile) {
 
 TEST_F(ReplaceFile, MissingFolderFails) {
   const fs::path missing = folder() / "missing" / "applied.json";
-  const Result<void> replaced = replace_file(missing, "new");
+  const FileResult<void> replaced = replace_file(missing, "new");
   ASSERT_FALSE(replaced.ok());
 #ifdef _WIN32
   EXPECT_TRUE(replaced.error().starts_with("cannot open the folder: ")) << replaced.error();
@@ -178,13 +180,13 @@ TEST_F(ReplaceFile, ReadsOnlyRegularFilesWithinTheLimit) {
 
 TEST_F(ReplaceFile, FileLockIsHeldUntilItsOwnerGoes) {
   const fs::path lock_path = folder() / "applied.json.lock";
-  Result<std::unique_ptr<FileLock>> held = lock_file(lock_path);
+  FileResult<std::unique_ptr<FileLock>> held = lock_file(lock_path);
   ASSERT_TRUE(held.ok()) << held.error();
   // flock belongs to the open file, so a second open in this process waits just as another
   // process would.
   std::atomic<bool> taken = false;
   std::thread other([&] {
-    const Result<std::unique_ptr<FileLock>> second = lock_file(lock_path);
+    const FileResult<std::unique_ptr<FileLock>> second = lock_file(lock_path);
     taken = second.ok();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -194,6 +196,68 @@ TEST_F(ReplaceFile, FileLockIsHeldUntilItsOwnerGoes) {
   EXPECT_TRUE(taken);
   EXPECT_FALSE(lock_file(folder() / "missing" / "x.lock").ok());
 }
+
+// Read access is all the lock needs: a lock file made read-only (by the user, a tool, a copy
+// from a backup) must not let copies of the program run past one another.
+TEST_F(ReplaceFile, ReadOnlyLockFileStillLocks) {
+  const fs::path lock_path = folder() / "applied.json.lock";
+  std::ofstream(lock_path).close();
+  fs::permissions(lock_path, fs::perms::owner_read);
+  FileResult<std::unique_ptr<FileLock>> held = lock_file(lock_path);
+  ASSERT_TRUE(held.ok()) << held.error();
+  std::atomic<bool> taken = false;
+  std::thread other([&] { taken = lock_file(lock_path).ok(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(taken);
+  held.value().reset();
+  other.join();
+  EXPECT_TRUE(taken);
+  fs::permissions(lock_path, fs::perms::owner_all);
+}
+
+#ifndef _WIN32
+// The program runs elevated in a folder that the user controls: a link in the folder's or the
+// lock file's place is refused, never followed.
+TEST_F(ReplaceFile, LinksAreNeverWrittenThrough) {
+  fs::create_directory(folder() / "elsewhere");
+  fs::create_directory_symlink(folder() / "elsewhere", folder() / "linked");
+  const FileResult<void> replaced = replace_file(folder() / "linked" / "applied.json", "{}");
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.failure().fault, FileFault::kLink);
+  EXPECT_TRUE(fs::is_empty(folder() / "elsewhere"));
+  EXPECT_TRUE(is_link(folder() / "linked"));
+  EXPECT_FALSE(is_link(folder() / "elsewhere"));
+
+  fs::create_symlink(folder() / "elsewhere" / "target.lock", folder() / "applied.json.lock");
+  const FileResult<std::unique_ptr<FileLock>> locked = lock_file(folder() / "applied.json.lock");
+  ASSERT_FALSE(locked.ok());
+  EXPECT_EQ(locked.failure().fault, FileFault::kLink);
+  EXPECT_TRUE(fs::is_empty(folder() / "elsewhere"));
+}
+
+// A cleaning tool may remove the lock file while one copy holds it and another waits; the waiter
+// must then lock the file that a later copy would find, not the removed one.
+TEST_F(ReplaceFile, ALockWhoseFileWasRemovedIsTakenOnTheNewFile) {
+  const fs::path lock_path = folder() / "applied.json.lock";
+  FileResult<std::unique_ptr<FileLock>> first = lock_file(lock_path);
+  ASSERT_TRUE(first.ok()) << first.error();
+  FileResult<std::unique_ptr<FileLock>> second = FileError{"not yet"};
+  std::thread waiter([&] { second = lock_file(lock_path); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  fs::remove(lock_path);
+  first.value().reset();
+  waiter.join();
+  ASSERT_TRUE(second.ok()) << second.error();
+  // A third copy finds the file at the path, and must wait for the second.
+  std::atomic<bool> third_taken = false;
+  std::thread third([&] { third_taken = lock_file(lock_path).ok(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(third_taken);
+  second.value().reset();
+  third.join();
+  EXPECT_TRUE(third_taken);
+}
+#endif
 
 }  // namespace
 }  // namespace zyne::platform

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -21,19 +22,43 @@ class PosixFileLock final : public FileLock {
   posix::UniqueFd file_;
 };
 
+FileError failure(const std::string& what, int error) {
+  FileFault fault = FileFault::kOther;
+  if (error == ELOOP) {
+    fault = FileFault::kLink;
+  } else if (error == EACCES || error == EPERM) {
+    fault = FileFault::kDenied;
+  }
+  return FileError{what + ": " + posix::error_text(error), fault};
+}
+
+// Whether the locked descriptor is still the file that `path` names: one removed or replaced while
+// this process waited for it locks nothing that a later process would see.
+bool still_at_path(int file, const std::filesystem::path& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(file, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
-Result<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path) {
-  posix::UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
-  if (!file) {
-    return Error{"cannot open the lock file: " + posix::error_text(errno)};
-  }
-  while (::flock(file.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      return Error{"cannot lock the lock file: " + posix::error_text(errno)};
+FileResult<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path) {
+  for (;;) {
+    // Read access is all flock needs, so a lock file made read-only still locks.
+    posix::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!file) {
+      return failure("cannot open the lock file", errno);
+    }
+    while (::flock(file.get(), LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        return failure("cannot lock the lock file", errno);
+      }
+    }
+    if (still_at_path(file.get(), path)) {
+      return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(std::move(file)));
     }
   }
-  return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(std::move(file)));
 }
 
 }  // namespace zyne::platform

@@ -16,6 +16,14 @@ FileBytes unreadable() {
   return FileBytes{FileBytes::Kind::kUnreadable, {}};
 }
 
+bool is_denied(int error) {
+  return error == EACCES || error == EPERM;
+}
+
+FileFault fault_of(int error) {
+  return is_denied(error) ? FileFault::kDenied : FileFault::kOther;
+}
+
 // Reads up to limit + 1 bytes, so a file that grew past the limit is told apart from one that
 // ends exactly at it.
 bool read_up_to(int fd, std::size_t limit, std::string& bytes) {
@@ -42,6 +50,9 @@ FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit
   // Checked before opening as well as after: opening some devices has effects of its own.
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0) {
+    if (is_denied(errno)) {
+      return FileBytes{FileBytes::Kind::kDenied, {}};
+    }
     struct stat itself {};
     const bool something_there = errno != ENOENT || ::lstat(path.c_str(), &itself) == 0;
     return something_there ? unreadable() : FileBytes{FileBytes::Kind::kMissing, {}};
@@ -52,6 +63,9 @@ FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit
   // O_NONBLOCK: should a pipe take the file's place between the check and the open, the open
   // still returns at once, and the check below refuses it.
   posix::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file && is_denied(errno)) {
+    return FileBytes{FileBytes::Kind::kDenied, {}};
+  }
   struct stat opened {};
   if (!file || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
     return unreadable();
@@ -63,9 +77,16 @@ FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit
   return read;
 }
 
-Result<void> move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool is_link(const std::filesystem::path& path) {
+  struct stat itself {};
+  return ::lstat(path.c_str(), &itself) == 0 && S_ISLNK(itself.st_mode);
+}
+
+FileResult<void> move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) {
-    return Error{"cannot move " + from.filename().string() + ": " + posix::error_text(errno)};
+    const int error = errno;
+    return FileError{"cannot move " + from.filename().string() + ": " + posix::error_text(error),
+                     fault_of(error)};
   }
   return {};
 }

@@ -22,8 +22,10 @@ namespace {
 
 using posix::UniqueFd;
 
-Error failure(const std::string& what) {
-  return Error{what + ": " + posix::error_text(errno)};
+FileError failure(const std::string& what) {
+  const int error = errno;
+  return FileError{what + ": " + posix::error_text(error),
+                   error == EACCES || error == EPERM ? FileFault::kDenied : FileFault::kOther};
 }
 
 // Removes the temporary file on every path that does not end in the rename.
@@ -81,7 +83,7 @@ void remove_stale_temporaries(int folder, const std::string& base) {
 // The process id keeps two running copies of the program apart, the counter two threads of one;
 // O_EXCL refuses a leftover of an earlier process that had the same id, and the next number is
 // tried then.
-Result<UniqueFd> create_temporary(int folder, const std::string& base, std::string& name) {
+FileResult<UniqueFd> create_temporary(int folder, const std::string& base, std::string& name) {
   static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
@@ -113,25 +115,30 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-Result<void> replace_file(const std::filesystem::path& path, std::string_view contents) {
+FileResult<void> replace_file(const std::filesystem::path& path, std::string_view contents) {
   const std::filesystem::path parent = path.parent_path();
   const std::string name = path.filename().string();
-  UniqueFd folder(
-      ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // O_NOFOLLOW: a folder swapped for a link is refused here, and every step below works through
+  // this descriptor, so a swap after this point changes nothing either.
+  UniqueFd folder(::open(parent.empty() ? "." : parent.c_str(),
+                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder) {
+    if (errno == ELOOP || (errno == ENOTDIR && is_link(parent))) {
+      return FileError{"the folder is a symbolic link", FileFault::kLink};
+    }
     return failure("cannot open the folder");
   }
   struct stat existing {};
   if (::fstatat(folder.get(), name.c_str(), &existing, 0) == 0 &&
       (existing.st_mode & S_IWUSR) == 0) {
-    return Error{"the file is read-only"};
+    return FileError{"the file is read-only", FileFault::kReadOnly};
   }
 
   remove_stale_temporaries(folder.get(), name);
   std::string temporary_name;
-  Result<UniqueFd> created = create_temporary(folder.get(), name, temporary_name);
+  FileResult<UniqueFd> created = create_temporary(folder.get(), name, temporary_name);
   if (!created) {
-    return Error{created.error()};
+    return created.failure();
   }
   TemporaryName temporary(folder.get(), temporary_name);
   UniqueFd file = std::move(created).value();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/file_faults.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/wide_text.h"
 
 namespace zyne::platform {
 namespace {
@@ -29,25 +29,32 @@ class Win32FileLock final : public FileLock {
   UniqueHandle file_;
 };
 
-Error failure(const std::string& what) {
-  return Error{what + ": " + win32::error_text(::GetLastError())};
+bool is_reparse_point(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return !::GetFileInformationByHandle(file, &information) ||
+         (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 }  // namespace
 
-Result<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path) {
-  // Every kind of sharing: the lock, not the open, is what keeps other processes out, and a
-  // reader of the lock file (an editor, a backup) must not stop the program.
-  UniqueHandle file =
-      win32::adopt_file(::CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+FileResult<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path) {
+  // Read access is all LockFileEx needs, so a lock file made read-only still locks. No delete
+  // sharing: while any copy holds or waits for the lock, no cleaning tool can delete or rename the
+  // file and let a later copy lock a new one beside the held one. Read and write sharing, since
+  // the lock, not the open, keeps copies apart. The link itself is opened, never its target: the
+  // program runs elevated in a folder that the user controls.
+  UniqueHandle file = win32::adopt_file(::CreateFileW(
+      path.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) {
-    return failure("cannot open the lock file");
+    return win32::last_file_error("cannot open the lock file");
+  }
+  if (is_reparse_point(file.get())) {
+    return FileError{"the lock file is a junction or symbolic link", FileFault::kLink};
   }
   OVERLAPPED whole_file{};
   if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole_file)) {
-    return failure("cannot lock the lock file");
+    return win32::last_file_error("cannot lock the lock file");
   }
   return std::unique_ptr<FileLock>(std::make_unique<Win32FileLock>(std::move(file)));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/temporary_name.h"
+#include "platform/win32/file_faults.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 using win32::UniqueHandle;
 
-Error failure(const std::string& what) {
-  return Error{what + ": " + win32::error_text(::GetLastError())};
+FileError failure(const std::string& what) {
+  return win32::last_file_error(what);
 }
 
 // Removes the temporary file on every path that does not end in the move.
@@ -91,7 +92,7 @@ void remove_stale_temporaries(const std::filesystem::path& target) {
 // The process id keeps two running copies of the program apart, the counter two threads of one;
 // CREATE_NEW refuses a leftover of an earlier process that had the same id, and the next number is
 // tried then.
-Result<UniqueHandle> create_temporary(const std::wstring& base, std::wstring& name) {
+FileResult<UniqueHandle> create_temporary(const std::wstring& base, std::wstring& name) {
   static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = base + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
@@ -120,28 +121,43 @@ bool write_all(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-bool is_folder(const std::wstring& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.empty() ? L"." : path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+// The folder, opened as itself even when it is a junction or link, and held without delete
+// sharing until the file is in place: a folder that the user swaps for a junction while this
+// program (elevated) writes would otherwise send the write elsewhere.
+FileResult<UniqueHandle> open_folder(const std::filesystem::path& folder) {
+  const std::wstring name = folder.empty() ? L"." : folder.wstring();
+  UniqueHandle handle = win32::adopt_file(::CreateFileW(
+      name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle) {
+    return failure("cannot open the folder");
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle.get(), &information)) {
+    return failure("cannot open the folder");
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return FileError{"the folder is a junction or symbolic link", FileFault::kLink};
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return FileError{"cannot open the folder: it is a file", FileFault::kOther};
+  }
+  return handle;
 }
 
-// A target that another writer is replacing at this moment, or that a reader holds open without
-// sharing deletion, refuses the move for a moment; such refusals are tried again for up to about a
-// second. Other failures are final at once.
-bool move_over(const wchar_t* from, const wchar_t* to) {
-  for (int attempt = 0;; ++attempt) {
-    if (::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return true;
-    }
-    const DWORD error = ::GetLastError();
-    const bool transient = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-                           error == ERROR_LOCK_VIOLATION;
-    if (!transient || attempt == 100 || is_folder(to)) {
-      ::SetLastError(error);
-      return false;
-    }
-    ::Sleep(attempt < 10 ? 1 : 10);
+// MOVEFILE_WRITE_THROUGH makes the rename wait for the disk, but says nothing documented about
+// the renamed file's own metadata; flushing the file by its new name is what keeps a power cut
+// from bringing the old version back. Another program that opened the new file at once (a
+// scanner does) without write sharing leaves only the write-through: the file is in place, so
+// that is no reason to fail.
+FileResult<void> flush_renamed(const std::wstring& target) {
+  UniqueHandle file = win32::adopt_file(::CreateFileW(
+      target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file && !::FlushFileBuffers(file.get())) {
+    return failure("cannot flush the file");
   }
+  return {};
 }
 
 bool is_read_only(const std::wstring& path) {
@@ -151,21 +167,22 @@ bool is_read_only(const std::wstring& path) {
 
 }  // namespace
 
-Result<void> replace_file(const std::filesystem::path& path, std::string_view contents) {
+FileResult<void> replace_file(const std::filesystem::path& path, std::string_view contents) {
   const std::wstring target = path.wstring();
-  if (!is_folder(path.parent_path().wstring())) {
-    return failure("cannot open the folder");
+  FileResult<UniqueHandle> folder = open_folder(path.parent_path());
+  if (!folder) {
+    return folder.failure();
   }
   // MoveFileExW would refuse too, but only after the temporary file was written; and the check
   // gives the same text on both backends.
   if (is_read_only(target)) {
-    return Error{"the file is read-only"};
+    return FileError{"the file is read-only", FileFault::kReadOnly};
   }
   remove_stale_temporaries(path);
   std::wstring temporary_name;
-  Result<UniqueHandle> created = create_temporary(target, temporary_name);
+  FileResult<UniqueHandle> created = create_temporary(target, temporary_name);
   if (!created) {
-    return Error{created.error()};
+    return created.failure();
   }
   TemporaryName temporary(temporary_name);
   UniqueHandle file = std::move(created).value();
@@ -178,11 +195,11 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view co
   file.reset();
   // Write-through: the call returns only once the move itself is on the disk, the counterpart of
   // flushing the folder after a rename.
-  if (!move_over(temporary.c_str(), target.c_str())) {
+  if (!win32::move_over(temporary.c_str(), target.c_str())) {
     return failure("cannot rename the temporary file");
   }
   temporary.moved();
-  return {};
+  return flush_renamed(target);
 }
 
 }  // namespace zyne::platform
