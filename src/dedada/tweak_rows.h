@@ -60,10 +60,19 @@ std::string registry_values_check(std::string_view path, std::initializer_list<N
 std::string service_start_test(std::string_view service, std::uint32_t start);
 
 // The check that powercfg shows `value` for the setting in the active scheme: for the AC index
-// only, or for both the AC and the DC index. A setting powercfg does not show is unknown.
+// only, or for both the AC and the DC index. It reads what no Windows language changes: the
+// subgroup and setting are asked for by GUID, the setting's GUID must be in the answer, and the
+// indexes are the last two hexadecimal values of it, AC first, whatever their labels say. A
+// setting powercfg does not show is unknown.
 enum class PowerSources { kAcOnly, kAcAndDc };
-std::string power_index_check(std::string_view subgroup, std::string_view setting,
+std::string power_index_check(std::string_view subgroup_guid, std::string_view setting_guid,
                               PowerSources sources, std::uint32_t value);
+
+// The check step that puts the text of `expression` (an enumeration property of a CIM object, such
+// as $v[0].Type) into `variable`. PowerShell shows these properties by their English names in
+// every language; anything else (nothing, or a bare number should a module not map the raw CIM
+// value) cannot be judged and ends the check.
+std::string enum_name_step(std::string_view variable, std::string_view expression);
 
 // A registry tweak's entry: its scripts and its check, all built from the one row.
 TweakEntry registry_entry(const RegistryTweak& tweak);

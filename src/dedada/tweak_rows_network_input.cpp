@@ -33,7 +33,13 @@ std::vector<TweakEntry> literal_rows() {
         "netsh int tcp set global autotuninglevel=normal | Out-Null",
         // The revert leaves both settings as the apply sets them, so matching settings cannot
         // tell an applied tweak from a reverted one: only a difference is a firm answer.
-        R"($o=@(netsh interface tcp show global); if ($LASTEXITCODE -ne 0) { throw 'netsh failed' }; $l=@($o -match '^(Receive Window Auto-Tuning Level|Receive-Side Scaling State)\s*:'); if ($l.Count -ne 2) { throw 'netsh shows no such setting' }; if (@($l -match ':\s*(normal|enabled)\s*$').Count -ne 2) { $false })"},
+        // The cmdlets answer in enumeration names, which no Windows language translates.
+        join_statements({"$v=@(Get-NetTCPSetting -SettingName Internet); "
+                         "$s=@(Get-NetOffloadGlobalSetting); if ($v.Count -ne 1 -or $s.Count -ne "
+                         "1) { throw 'no TCP settings' }",
+                         enum_name_step("$a", "$v[0].AutoTuningLevelLocal"),
+                         enum_name_step("$k", "$s[0].ReceiveSideScaling"),
+                         "if ($a -ne 'Normal' -or $k -ne 'Enabled') { $false }"})},
        "when auto-tuning is normal and receive-side scaling enabled: the revert leaves both "
        "settings as the apply sets them, so the check never answers applied"},
       {"max_user_ports",
@@ -44,7 +50,9 @@ std::vector<TweakEntry> literal_rows() {
       {"disable_teredo",
        {"netsh interface teredo set state disabled | Out-Null",
         "netsh interface teredo set state default | Out-Null",
-        R"($o=@(netsh interface teredo show state); if ($LASTEXITCODE -ne 0) { throw 'netsh failed' }; $l=@($o -match '^Type\s*:'); if ($l.Count -ne 1) { throw 'netsh shows no Teredo type' }; $l[0] -match ':\s*disabled\s*$')"}},
+        join_statements({"$v=@(Get-NetTeredoConfiguration); if ($v.Count -ne 1) { throw 'no "
+                         "Teredo configuration' }",
+                         enum_name_step("$l", "$v[0].Type"), "$l -eq 'Disabled'"})}},
       {"dns_cloudflare",
        {"$a=(Get-NetAdapter | Where-Object Status -eq 'Up' | Select-Object -First 1).Name; "
         "Set-DnsClientServerAddress -InterfaceAlias $a -ServerAddresses ('1.1.1.1','1.0.0.1')",
@@ -62,7 +70,8 @@ std::vector<TweakEntry> literal_rows() {
                                {"MouseThreshold1", string_value("0")},
                                {"MouseThreshold2", string_value("0")}})}},
       {"keyboard_fast",
-       {R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)", R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
+       {R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
+        R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
         registry_values_check(
             R"(HKCU:\Control Panel\Keyboard)",
             {{"KeyboardDelay", string_value("0")}, {"KeyboardSpeed", string_value("31")}})}},

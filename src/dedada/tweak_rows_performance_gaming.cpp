@@ -23,6 +23,27 @@ constexpr RegistryTweak kRegistryTweaks[] = {
 constexpr std::string_view kGameConfigStore = R"(HKCU:\System\GameConfigStore)";
 constexpr std::string_view kGameDvrPolicy = R"(HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR)";
 constexpr std::string_view kPowerControl = R"(HKLM:\SYSTEM\CurrentControlSet\Control\Power)";
+// powercfg's GUIDs, the same in every language (the aliases of the scripts name the same ones).
+constexpr std::string_view kProcessorSubgroup = "54533251-82be-4824-96c1-47b60b740d00";
+constexpr std::string_view kUsbSubgroup = "2a737441-1930-4402-8d77-b2bebba308a3";
+constexpr std::string_view kCoreParkingMinCores = "0cc5b647-c1df-4637-891a-dec35c318583";
+constexpr std::string_view kUsbSelectiveSuspend = "48e6b7a6-50f5-4782-a5d4-53bb8f07e226";
+constexpr std::string_view kPerfBoostMode = "be337238-0d82-4146-a960-4f3749d470c7";
+
+// The active scheme is Ultimate Performance: its built-in template itself, or a copy of it, which
+// powercfg -duplicatescheme gives a fresh GUID and the template's name. Names are translated, so a
+// copy is told by the name powercfg shows for the template in the PC's own language; the line's
+// label is cut off by position (everything up to the GUID). The three stock schemes need no name.
+constexpr std::string_view kUltimatePerformanceCheck =
+    R"($o=@(powercfg /getactivescheme); if ($LASTEXITCODE -ne 0) { throw 'powercfg failed' }; )"
+    R"($l=@($o -match '[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}'); if ($l.Count -ne 1) { throw 'powercfg shows no active scheme' }; )"
+    R"($g=$l[0] -replace '^.*?([0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}).*$','$1'; )"
+    R"(if ($g -eq 'e9a42b02-d5df-448d-aa00-03f14749eb61') { $true } )"
+    R"(elseif ('381b4222-f694-41f0-9685-ff5bb260df2e','8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c','a1841308-3541-4fab-bc81-f71556f20b4a' -contains $g) { $false } )"
+    R"(else { $k=@(@(powercfg /query e9a42b02-d5df-448d-aa00-03f14749eb61) -match 'e9a42b02-d5df-448d-aa00-03f14749eb61'); )"
+    R"(if ($k.Count -lt 1) { throw 'powercfg shows no Ultimate Performance template' }; )"
+    R"(($l[0] -replace '^.*?[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\s*','') -ceq ($k[0] -replace '^.*?[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\s*','') })";
+
 constexpr std::string_view kXboxServices[] = {"XblAuthManager", "XblGameSave", "XboxNetApiSvc",
                                               "XboxGipSvc"};
 
@@ -41,21 +62,20 @@ std::vector<TweakEntry> literal_rows() {
       {"power_ultimate",
        {R"(powercfg -duplicatescheme e9a42b02-d5df-448d-aa00-03f14749eb61 2>$null | Out-Null; $l=(powercfg /list | Select-String 'Ultimate Performance' | Select-Object -First 1).Line; if($l){ $g=($l -split '\s+')[3]; powercfg /setactive $g } else { powercfg /setactive e9a42b02-d5df-448d-aa00-03f14749eb61 })",
         "powercfg -setactive 381b4222-f694-41f0-9685-ff5bb260df2e",
-        "$o=@(powercfg /getactivescheme); if ($LASTEXITCODE -ne 0) { throw 'powercfg failed' }; "
-        "@($o -like '*(Ultimate Performance)').Count -eq 1"}},
+        std::string(kUltimatePerformanceCheck)}},
       {"cpu_unpark",
        {"powercfg -setacvalueindex scheme_current sub_processor CPMINCORES 100; powercfg "
         "-setdcvalueindex scheme_current sub_processor CPMINCORES 100; powercfg -setactive "
         "scheme_current",
         "powercfg -setacvalueindex scheme_current sub_processor CPMINCORES 10; powercfg -setactive "
         "scheme_current",
-        power_index_check("sub_processor", "CPMINCORES", PowerSources::kAcAndDc, 100)}},
+        power_index_check(kProcessorSubgroup, kCoreParkingMinCores, PowerSources::kAcAndDc, 100)}},
       {"usb_suspend_off",
        {"powercfg -setacvalueindex scheme_current sub_usb USBSELECTSUSPEND 0; powercfg -setactive "
         "scheme_current",
         "powercfg -setacvalueindex scheme_current sub_usb USBSELECTSUSPEND 1; powercfg -setactive "
         "scheme_current",
-        power_index_check("sub_usb", "USBSELECTSUSPEND", PowerSources::kAcOnly, 0)}},
+        power_index_check(kUsbSubgroup, kUsbSelectiveSuspend, PowerSources::kAcOnly, 0)}},
       {"disable_hibernation",
        {"powercfg -h off", "powercfg -h on",
         registry_value_test(single_quoted(kPowerControl), "HibernateEnabled", dword_value(0))}},
@@ -64,7 +84,7 @@ std::vector<TweakEntry> literal_rows() {
         "-setactive scheme_current",
         "powercfg -setacvalueindex scheme_current sub_processor PERFBOOSTMODE 1; powercfg "
         "-setactive scheme_current",
-        power_index_check("sub_processor", "PERFBOOSTMODE", PowerSources::kAcOnly, 2)}},
+        power_index_check(kProcessorSubgroup, kPerfBoostMode, PowerSources::kAcOnly, 2)}},
       {"disable_memory_compression",
        {"Disable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue",
         "Enable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue",

@@ -58,21 +58,38 @@ std::string service_start_test(std::string_view service, std::uint32_t start) {
   return registry_value_test(key, "Start", dword_value(start));
 }
 
-std::string power_index_check(std::string_view subgroup, std::string_view setting,
+std::string power_index_check(std::string_view subgroup_guid, std::string_view setting_guid,
                               PowerSources sources, std::uint32_t value) {
-  const bool both = sources == PowerSources::kAcAndDc;
-  const std::string count = both ? "2" : "1";
   char index[16];
   std::snprintf(index, sizeof index, "0x%08x", static_cast<unsigned>(value));
+  const std::string index_at_end = "'\\s" + std::string(index) + "\\s*$'";
   std::string check = "$o=@(powercfg /query scheme_current ";
-  check += subgroup;
+  check += subgroup_guid;
   check += ' ';
-  check += setting;
-  check += both ? ") -like '*Current ?C Power Setting Index:*'"
-                : ") -like '*Current AC Power Setting Index:*'";
-  check += "; if ($o.Count -ne " + count + ") { throw 'powercfg shows no such setting' }; ";
-  check += "@($o -like '*: " + std::string(index) + "').Count -eq " + count;
+  check += setting_guid;
+  check += "); if ($LASTEXITCODE -ne 0 -or @($o -match '";
+  check += setting_guid;
+  check += "').Count -ne 1) { throw 'powercfg shows no such setting' }; ";
+  // Every language prints the indexes as 0x and eight digits at the end of the line; the
+  // setting's range lines (minimum, maximum, step) come before them, its named values are decimal.
+  check +=
+      "$v=@($o -match '\\s0x[0-9a-f]{8}\\s*$'); if ($v.Count -lt 2) { throw 'powercfg shows no "
+      "index' }; ";
+  check += "($v[-2] -match " + index_at_end + ")";
+  if (sources == PowerSources::kAcAndDc) {
+    check += " -and ($v[-1] -match " + index_at_end + ")";
+  }
   return check;
+}
+
+std::string enum_name_step(std::string_view variable, std::string_view expression) {
+  std::string step(variable);
+  step += "=\"$(";
+  step += expression;
+  step += ")\"; if (";
+  step += variable;
+  step += " -notmatch '^[a-z]+$') { throw 'not an enumeration name' }";
+  return step;
 }
 
 TweakEntry registry_entry(const RegistryTweak& tweak) {

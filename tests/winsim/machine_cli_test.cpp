@@ -102,7 +102,10 @@ TEST_F(CliTest, SetChangesSessionSettingsAndRefusesBadValues) {
       {{"set", "elevated", "false"}, 0, "elevated = false\n"},
       {{"set", "prompt", "decline"}, 0, "prompt = decline\n"},
       {{"set", "gpu", "AMD", "Radeon", "RX 7800 XT"}, 0, "gpu = AMD Radeon RX 7800 XT\n"},
+      {{"set", "language", "nl-NL"}, 0, "language = nl-NL\n"},
       {{"set", "elevated", "yes"}, 2, ""},
+      {{"set", "language", "de-DE"}, 2, ""},
+      {{"set", "language", "Dutch"}, 2, ""},
       {{"set", "prompt", "Accept"}, 2, ""},
       {{"set", "prompt"}, 2, ""},
       {{"set", "volume", "11"}, 2, ""},
@@ -118,6 +121,7 @@ TEST_F(CliTest, SetChangesSessionSettingsAndRefusesBadValues) {
   ASSERT_TRUE(machine.ok());
   EXPECT_FALSE(machine.value()->session.elevated);
   EXPECT_EQ(machine.value()->session.prompt, PromptAnswer::Decline);
+  EXPECT_EQ(machine.value()->session.language, Language::NlNl);
   EXPECT_EQ(machine.value()->hardware.video_controllers,
             std::vector<std::string>{"AMD Radeon RX 7800 XT"});
 }

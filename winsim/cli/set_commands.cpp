@@ -24,6 +24,14 @@ bool set_prompt(Machine& machine, const std::string& text) {
   return true;
 }
 
+bool set_language(Machine& machine, const std::string& text) {
+  const auto language = parse_language_tag(text);
+  if (!language)
+    return false;
+  machine.session.language = *language;
+  return true;
+}
+
 bool set_gpu(Machine& machine, const std::string& text) {
   if (text.empty())
     return false;
@@ -40,6 +48,7 @@ struct Setting {
 constexpr Setting kSettings[] = {
     {"elevated", "true|false", set_elevated},
     {"prompt", "accept|decline", set_prompt},
+    {"language", "en-US|nl-NL", set_language},
     {"gpu", "<name>", set_gpu},
 };
 

@@ -350,6 +350,7 @@ Json machine_to_json(const Machine& m) {
   out["session"] = {{"user_name", m.session.user_name},
                     {"elevated", m.session.elevated},
                     {"prompt", prompt_answer_name(m.session.prompt)},
+                    {"language", language_tag(m.session.language)},
                     {"elevated_launches", m.session.elevated_launches}};
   out["hardware"] = {{"video_controllers", m.hardware.video_controllers}};
   out["file_attributes"] = attributes_to_json(m.files.attributes);
@@ -382,6 +383,11 @@ void machine_from_json(const Json& json, Machine& m) {
   if (!prompt)
     throw std::invalid_argument("session.prompt must be accept or decline");
   m.session.prompt = *prompt;
+  // A PC saved before it had a language is an English one.
+  const auto language = parse_language_tag(session.value("language", "en-US"));
+  if (!language)
+    throw std::invalid_argument("session.language must be en-US or nl-NL");
+  m.session.language = *language;
   m.session.elevated_launches = session.at("elevated_launches").get<std::vector<std::string>>();
   m.hardware.video_controllers =
       json.at("hardware").at("video_controllers").get<std::vector<std::string>>();

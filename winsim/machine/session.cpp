@@ -16,4 +16,16 @@ std::optional<PromptAnswer> parse_prompt_answer(std::string_view text) {
   return std::nullopt;
 }
 
+std::string_view language_tag(Language language) {
+  return language == Language::NlNl ? "nl-NL" : "en-US";
+}
+
+std::optional<Language> parse_language_tag(std::string_view tag) {
+  if (iequals(tag, "en-US"))
+    return Language::EnUs;
+  if (iequals(tag, "nl-NL"))
+    return Language::NlNl;
+  return std::nullopt;
+}
+
 }  // namespace winsim

@@ -10,11 +10,16 @@ namespace winsim {
 
 enum class PromptAnswer { Accept, Decline };
 
+// The display language, which the text of Windows' tools (powercfg, netsh) follows; cmdlets'
+// objects do not change with it.
+enum class Language { EnUs, NlNl };
+
 // The signed-in user as the stand-in sees it and the answers of the simulated UAC prompt.
 struct Session {
   std::string user_name = "User";
   bool elevated = true;  // the WindowsPrincipal IsInRole(Administrator) answer
   PromptAnswer prompt = PromptAnswer::Accept;
+  Language language = Language::EnUs;
   // Every program started through an accepted elevation prompt (Start-Process -Verb RunAs),
   // so tests can see a relaunch happened.
   std::vector<std::string> elevated_launches;
@@ -22,6 +27,10 @@ struct Session {
 
 std::string_view prompt_answer_name(PromptAnswer answer);  // "accept", "decline"
 std::optional<PromptAnswer> parse_prompt_answer(std::string_view text);
+
+std::string_view language_tag(Language language);  // "en-US", "nl-NL"
+// The tag as Windows writes it, in any letter case; nullopt for a language the PC cannot show.
+std::optional<Language> parse_language_tag(std::string_view tag);
 
 // Win32_VideoController instances, first one first.
 struct Hardware {

@@ -8,7 +8,8 @@ namespace {
 
 std::vector<CommandSpec> all_commands() {
   std::vector<CommandSpec> all;
-  for (auto group : {pipeline_cmdlets, provider_cmdlets, system_cmdlets, native_tools}) {
+  for (auto group :
+       {pipeline_cmdlets, provider_cmdlets, system_cmdlets, tcpip_cmdlets, native_tools}) {
     for (auto& definition : group()) {
       all.push_back(std::move(definition));
     }

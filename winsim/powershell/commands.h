@@ -49,6 +49,7 @@ struct CommandSpec {
 std::vector<CommandSpec> pipeline_cmdlets();
 std::vector<CommandSpec> provider_cmdlets();
 std::vector<CommandSpec> system_cmdlets();
+std::vector<CommandSpec> tcpip_cmdlets();
 std::vector<CommandSpec> native_tools();
 
 const CommandSpec* find_command(std::string_view name);

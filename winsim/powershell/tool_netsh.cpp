@@ -2,26 +2,32 @@
 #include "commands.h"
 #include "interpreter.h"
 #include "scanner.h"
+#include "tool_language.h"
 #include "winsim/machine/machine.h"
 
 namespace winsim::pwsh {
 
 namespace {
 
-NativeResult not_found(const std::vector<std::string>& arguments) {
+// netsh writes its messages, labels and state words in the display language.
+std::string say(Interpreter& interpreter, std::string_view english) {
+  return tool_text(interpreter.machine(), english);
+}
+
+NativeResult not_found(Interpreter& interpreter, const std::vector<std::string>& arguments) {
   std::string joined;
   for (const auto& argument : arguments) {
     joined += (joined.empty() ? "" : " ") + argument;
   }
   NativeResult result;
-  result.out = {"The following command was not found: " + joined + "."};
+  result.out = {say(interpreter, "The following command was not found: ") + joined + "."};
   result.exit_code = 1;
   return result;
 }
 
-NativeResult ok() {
+NativeResult ok(Interpreter& interpreter) {
   NativeResult result;
-  result.out = {"Ok.", ""};
+  result.out = {say(interpreter, "Ok."), ""};
   return result;
 }
 
@@ -38,26 +44,27 @@ bool word(const std::vector<std::string>& arguments, std::size_t i,
   return false;
 }
 
-NativeResult needs_elevation() {
+NativeResult needs_elevation(Interpreter& interpreter) {
   NativeResult result;
-  result.out = {"The requested operation requires elevation (Run as administrator).", ""};
+  result.out = {
+      say(interpreter, "The requested operation requires elevation (Run as administrator)."), ""};
   result.exit_code = 1;
   return result;
 }
 
 NativeResult set_tcp_global(Interpreter& interpreter, const std::vector<std::string>& arguments) {
   if (arguments.size() < 5) {
-    return not_found(arguments);
+    return not_found(interpreter, arguments);
   }
   if (!interpreter.elevated()) {
-    return needs_elevation();
+    return needs_elevation(interpreter);
   }
   for (std::size_t i = 4; i < arguments.size(); ++i) {
     const auto equals = arguments[i].find('=');
     if (equals == std::string::npos) {
       NativeResult result;
-      result.out = {"One or more essential parameters were not entered.",
-                    "Verify the required parameters, and reenter them.", ""};
+      result.out = {say(interpreter, "One or more essential parameters were not entered."),
+                    say(interpreter, "Verify the required parameters, and reenter them."), ""};
       result.exit_code = 1;
       return result;
     }
@@ -70,7 +77,7 @@ NativeResult set_tcp_global(Interpreter& interpreter, const std::vector<std::str
       return result;
     }
   }
-  return ok();
+  return ok(interpreter);
 }
 
 // netsh's labels for the parameters `set global` names.
@@ -96,12 +103,13 @@ std::string tcp_global_label(const std::string& name) {
 
 NativeResult show_tcp_global(Interpreter& interpreter) {
   NativeResult result;
-  result.out = {"Querying active state...", "", "TCP Global Parameters",
+  result.out = {say(interpreter, "Querying active state..."), "",
+                say(interpreter, "TCP Global Parameters"),
                 "----------------------------------------------"};
   for (const auto& [name, value] : interpreter.machine().network.tcp_globals) {
-    std::string label = tcp_global_label(name);
+    std::string label = say(interpreter, tcp_global_label(name));
     label.resize(std::max<std::size_t>(label.size(), 36), ' ');
-    result.out.push_back(label + ": " + value);
+    result.out.push_back(label + ": " + say(interpreter, value));
   }
   result.out.emplace_back("");
   return result;
@@ -122,14 +130,15 @@ NativeResult netsh(Interpreter& interpreter, const std::vector<std::string>& arg
     NativeResult result;
     std::string type = "Type";
     type.resize(24, ' ');
-    result.out = {"Teredo Parameters", "---------------------------------------------",
-                  type + ": " + interpreter.machine().network.teredo_state, ""};
+    result.out = {say(interpreter, "Teredo Parameters"),
+                  "---------------------------------------------",
+                  type + ": " + say(interpreter, interpreter.machine().network.teredo_state), ""};
     return result;
   }
   if (interface && word(arguments, 1, {"teredo"}) && word(arguments, 2, {"set"}) &&
       word(arguments, 3, {"state"}) && arguments.size() >= 5) {
     if (!interpreter.elevated()) {
-      return needs_elevation();
+      return needs_elevation(interpreter);
     }
     std::string state = arguments[4];
     if (auto equals = state.find('='); equals != std::string::npos) {
@@ -142,9 +151,9 @@ NativeResult netsh(Interpreter& interpreter, const std::vector<std::string>& arg
       result.exit_code = 1;
       return result;
     }
-    return ok();
+    return ok(interpreter);
   }
-  return not_found(arguments);
+  return not_found(interpreter, arguments);
 }
 
 }  // namespace

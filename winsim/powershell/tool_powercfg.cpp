@@ -5,25 +5,41 @@
 #include "commands.h"
 #include "interpreter.h"
 #include "scanner.h"
+#include "tool_language.h"
 #include "winsim/machine/machine.h"
 
 namespace winsim::pwsh {
 
 namespace {
 
-NativeResult fail(std::string message, int code = 1) {
+NativeResult fail(const winsim::Machine& machine, std::string_view message, int code = 1) {
   NativeResult result;
-  result.err.push_back(std::move(message));
+  result.err.push_back(tool_text(machine, message));
   result.exit_code = code;
   return result;
 }
 
-NativeResult invalid_parameters() {
-  return fail("Invalid Parameters -- try \"/?\" for help");
+NativeResult invalid_parameters(const winsim::Machine& machine) {
+  return fail(machine, "Invalid Parameters -- try \"/?\" for help");
 }
 
-std::string scheme_line(const winsim::PowerScheme& scheme) {
-  return "Power Scheme GUID: " + scheme.guid + "  (" + scheme.name + ")";
+NativeResult not_found(const winsim::Machine& machine) {
+  return fail(machine, winsim::kPowerNotFound);
+}
+
+// "Label: guid  (Name)": the stock schemes' names are translated, like every label.
+std::string guid_line(const winsim::Machine& machine, std::string_view label,
+                      const std::string& guid, std::string_view name) {
+  return tool_text(machine, label) + ": " + guid + "  (" + tool_text(machine, name) + ")";
+}
+
+std::string scheme_line(const winsim::Machine& machine, const winsim::PowerScheme& scheme) {
+  return guid_line(machine, "Power Scheme GUID", scheme.guid, scheme.name);
+}
+
+std::string labelled(const winsim::Machine& machine, std::string_view indent,
+                     std::string_view label, const std::string& value) {
+  return std::string(indent) + tool_text(machine, label) + ": " + value;
 }
 
 // "-setactive", "/SETACTIVE" and "/s" name one option.
@@ -52,27 +68,31 @@ std::optional<std::uint32_t> parse_index(const std::string& text) {
   return value;
 }
 
-NativeResult list_schemes(const winsim::Power& power) {
+NativeResult list_schemes(const winsim::Machine& machine) {
+  const auto& power = machine.power;
   NativeResult result;
-  result.out = {"", "Existing Power Schemes (* Active)", "-----------------------------------"};
+  result.out = {"", tool_text(machine, "Existing Power Schemes (* Active)"),
+                "-----------------------------------"};
   for (const auto* scheme : power.listed()) {
-    result.out.push_back(scheme_line(*scheme) + (scheme->guid == power.active ? " *" : ""));
+    result.out.push_back(scheme_line(machine, *scheme) +
+                         (scheme->guid == power.active ? " *" : ""));
   }
   return result;
 }
 
-NativeResult set_value_index(winsim::Power& power, const std::vector<std::string>& arguments,
+NativeResult set_value_index(winsim::Machine& machine, const std::vector<std::string>& arguments,
                              winsim::PowerSource source) {
   if (arguments.size() != 5) {
-    return invalid_parameters();
+    return invalid_parameters(machine);
   }
   const auto value = parse_index(arguments[4]);
   if (!value) {
-    return invalid_parameters();
+    return invalid_parameters(machine);
   }
-  auto set = power.set_value_index(arguments[1], arguments[2], arguments[3], source, *value);
+  auto set =
+      machine.power.set_value_index(arguments[1], arguments[2], arguments[3], source, *value);
   if (!set.ok()) {
-    return fail(set.error());
+    return fail(machine, set.error());
   }
   return {};
 }
@@ -83,30 +103,124 @@ std::string index_text(std::uint32_t value) {
   return text;
 }
 
-// powercfg /query SCHEME SUBGROUP SETTING: the setting's two indexes in the scheme, in powercfg's
-// layout (without the possible-values lines).
-NativeResult query(const winsim::Power& power, const std::vector<std::string>& arguments) {
-  if (arguments.size() != 4) {
-    return invalid_parameters();
+// What powercfg shows about a setting besides its value: its name, alias, and either the range
+// of a number (minimum, maximum, step, unit, all hexadecimal) or the list of its named values.
+struct SettingFacts {
+  std::string_view guid;
+  std::string_view alias;
+  std::string_view name;
+  std::uint32_t maximum;  // for a range; 0 for a list of named values
+  std::string_view unit;
+  std::vector<std::string_view> value_names;
+};
+
+const std::vector<SettingFacts>& setting_facts() {
+  static const std::vector<SettingFacts> facts = {
+      {"0cc5b647-c1df-4637-891a-dec35c318583",
+       "CPMINCORES",
+       "Processor performance core parking min cores",
+       100,
+       "%",
+       {}},
+      {"be337238-0d82-4146-a960-4f3749d470c7",
+       "PERFBOOSTMODE",
+       "Processor performance boost mode",
+       0,
+       {},
+       {"Disabled", "Enabled", "Aggressive", "Efficient Enabled", "Efficient Aggressive"}},
+      {"48e6b7a6-50f5-4782-a5d4-53bb8f07e226",
+       "USBSELECTSUSPEND",
+       "USB selective suspend setting",
+       0,
+       {},
+       {"Disabled", "Enabled"}},
+  };
+  return facts;
+}
+
+std::string_view subgroup_name(const std::string& guid) {
+  if (guid == *winsim::resolve_power_subgroup("SUB_PROCESSOR")) {
+    return "Processor power management";
   }
-  const auto* scheme = power.find_scheme(arguments[1]);
-  const auto subgroup = winsim::resolve_power_subgroup(arguments[2]);
-  const auto setting = winsim::resolve_power_setting(arguments[3]);
-  if (scheme == nullptr || !subgroup || !setting) {
-    return fail(std::string(winsim::kPowerNotFound));
+  if (guid == *winsim::resolve_power_subgroup("SUB_USB")) {
+    return "USB settings";
   }
-  const auto ac = power.value_index(scheme->guid, *subgroup, *setting, winsim::PowerSource::Ac);
-  const auto dc = power.value_index(scheme->guid, *subgroup, *setting, winsim::PowerSource::Dc);
-  if (!ac || !dc) {
-    return fail(std::string(winsim::kPowerNotFound));
+  return {};
+}
+
+void show_setting(const winsim::Machine& machine, const winsim::PowerSettingValue& setting,
+                  std::vector<std::string>& out) {
+  const SettingFacts* facts = nullptr;
+  for (const auto& known : setting_facts()) {
+    if (known.guid == setting.setting) {
+      facts = &known;
+    }
+  }
+  out.push_back("    " + guid_line(machine, "Power Setting GUID", setting.setting,
+                                   facts != nullptr ? facts->name : std::string_view()));
+  if (facts != nullptr) {
+    out.push_back(labelled(machine, "      ", "GUID Alias", std::string(facts->alias)));
+    if (facts->value_names.empty()) {
+      out.push_back(labelled(machine, "      ", "Minimum Possible Setting", index_text(0)));
+      out.push_back(
+          labelled(machine, "      ", "Maximum Possible Setting", index_text(facts->maximum)));
+      out.push_back(labelled(machine, "      ", "Possible Settings increment", index_text(1)));
+      out.push_back(
+          labelled(machine, "      ", "Possible Settings units", std::string(facts->unit)));
+    }
+    for (std::size_t i = 0; i < facts->value_names.size(); ++i) {
+      char index[8];
+      std::snprintf(index, sizeof index, "%03u", static_cast<unsigned>(i));
+      out.push_back(labelled(machine, "      ", "Possible Setting Index", index));
+      out.push_back(labelled(machine, "      ", "Possible Setting Friendly Name",
+                             tool_text(machine, facts->value_names[i])));
+    }
+  }
+  out.push_back(
+      labelled(machine, "    ", "Current AC Power Setting Index", index_text(setting.ac)));
+  out.push_back(
+      labelled(machine, "    ", "Current DC Power Setting Index", index_text(setting.dc)));
+  out.emplace_back("");
+}
+
+// powercfg /query [SCHEME [SUBGROUP [SETTING]]]: the scheme (the active one when none is named)
+// with its settings, grouped by subgroup, in powercfg's layout; the labels and the stock names
+// in the PC's language, the GUIDs and hexadecimal indexes in every language the same.
+NativeResult query(const winsim::Machine& machine, const std::vector<std::string>& arguments) {
+  if (arguments.size() > 4) {
+    return invalid_parameters(machine);
+  }
+  const auto* scheme =
+      machine.power.find_scheme(arguments.size() > 1 ? arguments[1] : "SCHEME_CURRENT");
+  std::optional<std::string> subgroup;
+  std::optional<std::string> setting;
+  if (arguments.size() > 2) {
+    subgroup = winsim::resolve_power_subgroup(arguments[2]);
+  }
+  if (arguments.size() > 3) {
+    setting = winsim::resolve_power_setting(arguments[3]);
+  }
+  if (scheme == nullptr || (arguments.size() > 2 && !subgroup) ||
+      (arguments.size() > 3 && !setting)) {
+    return not_found(machine);
   }
   NativeResult result;
-  result.out = {scheme_line(*scheme),
-                "  Subgroup GUID: " + *subgroup,
-                "    Power Setting GUID: " + *setting,
-                "    Current AC Power Setting Index: " + index_text(*ac),
-                "    Current DC Power Setting Index: " + index_text(*dc),
-                ""};
+  result.out = {scheme_line(machine, *scheme)};
+  std::string shown_subgroup;
+  for (const auto& value : scheme->settings) {
+    if ((subgroup && value.subgroup != *subgroup) || (setting && value.setting != *setting)) {
+      continue;
+    }
+    if (value.subgroup != shown_subgroup) {
+      result.out.push_back("  " + guid_line(machine, "Subgroup GUID", value.subgroup,
+                                            subgroup_name(value.subgroup)));
+      shown_subgroup = value.subgroup;
+    }
+    show_setting(machine, value, result.out);
+  }
+  if (setting && shown_subgroup.empty()) {
+    return not_found(machine);
+  }
   return result;
 }
 
@@ -120,63 +234,65 @@ void record_hibernate(winsim::Machine& machine, bool on) {
 }
 
 NativeResult hibernate(Interpreter& interpreter, const std::vector<std::string>& arguments) {
+  const auto& machine = interpreter.machine();
   if (arguments.size() != 2) {
-    return invalid_parameters();
+    return invalid_parameters(machine);
   }
   const std::string state = to_lower(arguments[1]);
   if (state != "on" && state != "off") {
-    return invalid_parameters();
+    return invalid_parameters(machine);
   }
   if (!interpreter.elevated()) {
-    return fail("You do not have permission to enable or disable the Hibernate feature.");
+    return fail(machine, "You do not have permission to enable or disable the Hibernate feature.");
   }
   record_hibernate(interpreter.machine(), state == "on");
   return {};
 }
 
 NativeResult powercfg(Interpreter& interpreter, const std::vector<std::string>& arguments) {
-  auto& power = interpreter.machine().power;
+  auto& machine = interpreter.machine();
+  auto& power = machine.power;
   if (arguments.empty()) {
-    return invalid_parameters();
+    return invalid_parameters(machine);
   }
   const std::string& option = arguments[0];
   if (is_option(option, {"list", "l"}) && arguments.size() == 1) {
-    return list_schemes(power);
+    return list_schemes(machine);
   }
   if (is_option(option, {"getactivescheme"}) && arguments.size() == 1) {
     const auto* active = power.find_scheme(power.active);
     NativeResult result;
     if (active != nullptr) {
-      result.out.push_back(scheme_line(*active));
+      result.out.push_back(scheme_line(machine, *active));
     }
     return result;
   }
   if (is_option(option, {"duplicatescheme"}) && (arguments.size() == 2 || arguments.size() == 3)) {
     auto copied = power.duplicate_scheme(arguments[1], arguments.size() == 3 ? arguments[2] : "");
     if (!copied.ok()) {
-      return fail(copied.error());
+      return fail(machine, copied.error());
     }
     NativeResult result;
-    result.out.push_back(scheme_line(*power.find_scheme(copied.value())));
+    result.out.push_back(scheme_line(machine, *power.find_scheme(copied.value())));
     return result;
   }
   if (is_option(option, {"setactive", "s"}) && arguments.size() == 2) {
     auto activated = power.set_active(arguments[1]);
-    return activated.ok() ? NativeResult{} : fail(activated.error());
+    return activated.ok() ? NativeResult{} : fail(machine, activated.error());
   }
   if (is_option(option, {"setacvalueindex"})) {
-    return set_value_index(power, arguments, winsim::PowerSource::Ac);
+    return set_value_index(machine, arguments, winsim::PowerSource::Ac);
   }
   if (is_option(option, {"setdcvalueindex"})) {
-    return set_value_index(power, arguments, winsim::PowerSource::Dc);
+    return set_value_index(machine, arguments, winsim::PowerSource::Dc);
   }
   if (is_option(option, {"query", "q"})) {
-    return query(power, arguments);
+    return query(machine, arguments);
   }
   if (is_option(option, {"hibernate", "h"})) {
     return hibernate(interpreter, arguments);
   }
-  return invalid_parameters();
+  return invalid_parameters(machine);
 }
 
 }  // namespace

@@ -145,5 +145,108 @@ TEST(DetectTweaks, AFailingCheckSpoilsNoOther) {
   EXPECT_EQ(detected.value()[2].state, TweakState::kNotApplied);
 }
 
+// The checks that read powercfg, netsh's settings and the power plan answer the same on an English
+// and a Dutch Windows, applied and not. Each row brings a fresh PC into one state with its steps
+// ("apply" and "revert" are the tweak's own scripts, anything else a script of its own) and reads
+// the tweak through the real runner and stand-in.
+struct LanguageCase {
+  std::string id;
+  std::string state;  // what the row shows, for the failure message
+  std::vector<std::string> steps;
+  TweakState expected;
+};
+
+// Activates a copy of a scheme by the copy's GUID, as choosing it in the Control Panel leaves it.
+std::string activate_copy_of(const std::string& scheme) {
+  return "$g=(powercfg -duplicatescheme " + scheme +
+         ") -replace '^.*?([0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}).*$','$1'; powercfg "
+         "/setactive $g";
+}
+
+const std::vector<LanguageCase>& language_cases() {
+  static const std::vector<LanguageCase> cases = {
+      {"power_ultimate", "a fresh PC", {}, TweakState::kNotApplied},
+      {"power_ultimate",
+       "a copy of High performance active",
+       {activate_copy_of("scheme_min")},
+       TweakState::kNotApplied},
+      // Not through the tweak's own apply: it looks its copy up by the English name, which a Dutch
+      // powercfg never prints, and then falls back to the template, which Windows will not
+      // activate. The check itself must still know the plan in either language.
+      {"power_ultimate",
+       "a copy of Ultimate Performance active",
+       {activate_copy_of("e9a42b02-d5df-448d-aa00-03f14749eb61")},
+       TweakState::kApplied},
+      {"power_ultimate",
+       "Ultimate Performance, then reverted",
+       {activate_copy_of("e9a42b02-d5df-448d-aa00-03f14749eb61"), "revert"},
+       TweakState::kNotApplied},
+      {"cpu_unpark", "a fresh PC", {}, TweakState::kNotApplied},
+      {"cpu_unpark", "applied", {"apply"}, TweakState::kApplied},
+      {"cpu_unpark",
+       "reverted (the battery index stays at 100)",
+       {"apply", "revert"},
+       TweakState::kNotApplied},
+      {"cpu_unpark",
+       "mains at 100, battery at 50",
+       {"apply", "powercfg -setdcvalueindex scheme_current sub_processor CPMINCORES 50"},
+       TweakState::kNotApplied},
+      {"usb_suspend_off", "a fresh PC", {}, TweakState::kNotApplied},
+      {"usb_suspend_off", "applied", {"apply"}, TweakState::kApplied},
+      {"usb_suspend_off", "reverted", {"apply", "revert"}, TweakState::kNotApplied},
+      {"perf_boost_aggressive", "a fresh PC", {}, TweakState::kNotApplied},
+      {"perf_boost_aggressive", "applied", {"apply"}, TweakState::kApplied},
+      {"perf_boost_aggressive", "reverted", {"apply", "revert"}, TweakState::kNotApplied},
+      // Its revert leaves what its apply sets: matching settings cannot tell the two apart.
+      {"tcp_autotuning", "a fresh PC", {}, TweakState::kUnknown},
+      {"tcp_autotuning", "applied", {"apply"}, TweakState::kUnknown},
+      {"tcp_autotuning",
+       "auto-tuning disabled",
+       {"netsh int tcp set global autotuninglevel=disabled | Out-Null"},
+       TweakState::kNotApplied},
+      {"tcp_autotuning",
+       "receive-side scaling disabled",
+       {"netsh int tcp set global rss=disabled | Out-Null"},
+       TweakState::kNotApplied},
+      {"disable_teredo", "a fresh PC", {}, TweakState::kNotApplied},
+      {"disable_teredo", "applied", {"apply"}, TweakState::kApplied},
+      {"disable_teredo", "reverted", {"apply", "revert"}, TweakState::kNotApplied},
+      {"disable_teredo",
+       "set to client",
+       {"netsh interface teredo set state client | Out-Null"},
+       TweakState::kNotApplied},
+  };
+  return cases;
+}
+
+void set_language(const fs::path& root, Language language) {
+  auto change = Transaction::open(root);
+  ASSERT_TRUE(change.ok()) << change.error();
+  change.value().machine().session.language = language;
+  ASSERT_TRUE(change.value().commit().ok());
+}
+
+TEST(DetectTweaks, EveryLanguageReadsTheSameState) {
+  for (const LanguageCase& c : language_cases()) {
+    const zyne::dedada::TweakScripts* scripts = zyne::dedada::tweak_scripts(c.id);
+    ASSERT_NE(scripts, nullptr) << c.id;
+    for (const Language language : {Language::EnUs, Language::NlNl}) {
+      SCOPED_TRACE(c.id + ", " + c.state + ", " + std::string(language_tag(language)));
+      MachineFolder folder;
+      set_language(folder.root(), language);
+      StandInEnvironment environment(folder.root());
+      for (const std::string& step : c.steps) {
+        const std::string& script =
+            step == "apply" ? scripts->apply : (step == "revert" ? scripts->revert : step);
+        auto ran = zyne::dedada::run_powershell(script);
+        ASSERT_TRUE(ran.ok()) << step << ": " << ran.error();
+      }
+      auto detected = zyne::dedada::detect_tweaks(std::vector<std::string>{c.id});
+      ASSERT_TRUE(detected.ok()) << detected.error();
+      EXPECT_EQ(detected.value().at(0).state, c.expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace winsim::pwsh_test

@@ -273,6 +273,78 @@ TEST(InterpreterEffects, PowercfgListsSchemesInItsOwnFormat) {
       << outcome.out;
 }
 
+TEST(InterpreterEffects, PowercfgQueryShowsTheSettingsBlockWithItsRangeThenItsIndexes) {
+  Session session;
+  const auto outcome = session.run("powercfg /q scheme_current sub_processor CPMINCORES");
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "Power Scheme GUID: 381b4222-f694-41f0-9685-ff5bb260df2e  (Balanced)\r\n"
+            "  Subgroup GUID: 54533251-82be-4824-96c1-47b60b740d00  (Processor power "
+            "management)\r\n"
+            "    Power Setting GUID: 0cc5b647-c1df-4637-891a-dec35c318583  (Processor performance "
+            "core parking min cores)\r\n"
+            "      GUID Alias: CPMINCORES\r\n"
+            "      Minimum Possible Setting: 0x00000000\r\n"
+            "      Maximum Possible Setting: 0x00000064\r\n"
+            "      Possible Settings increment: 0x00000001\r\n"
+            "      Possible Settings units: %\r\n"
+            "    Current AC Power Setting Index: 0x0000000a\r\n"
+            "    Current DC Power Setting Index: 0x0000000a\r\n"
+            "\r\n");
+}
+
+// On a Dutch Windows the tools' labels, messages and state words are Dutch; GUIDs, hexadecimal
+// indexes and the cmdlets' enumeration names are not.
+TEST(InterpreterEffects, ToolsSpeakThePcsLanguageAndCmdletsDoNot) {
+  Session session;
+  session.machine().session.language = Language::NlNl;
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"powercfg /getactivescheme",
+       {"GUID van energiebeheerschema: 381b4222-f694-41f0-9685-ff5bb260df2e  (Gebalanceerd)\r\n"}},
+      {"powercfg /query scheme_current sub_usb USBSELECTSUSPEND",
+       {"Index van huidige wisselstroominstelling: 0x00000001\r\n",
+        "Beschrijvende naam van mogelijke instelling: Ingeschakeld\r\n"}},
+      {"netsh interface tcp show global",
+       {"Algemene TCP-parameters\r\n",
+        "Niveau van automatisch afstemmen van ontvangstvenster: "
+        "normaal\r\n"}},
+      {"netsh interface teredo show state", {": standaard\r\n"}},
+      {"powercfg /setactive 00000000-0000-0000-0000-000000000000",
+       {}},  // the message goes to standard error
+      {"(Get-NetTCPSetting -SettingName Internet).AutoTuningLevelLocal", {"Normal\r\n"}},
+      {"(Get-NetOffloadGlobalSetting).ReceiveSideScaling", {"Enabled\r\n"}},
+      {"(Get-NetTeredoConfiguration).Type", {"Default\r\n"}},
+  };
+  for (const auto& [script, expected] : cases) {
+    const auto outcome = session.run(script);
+    for (const auto& text : expected) {
+      EXPECT_NE(outcome.out.find(text), std::string::npos) << script << ":\n" << outcome.out;
+    }
+    for (const char* english : {"Power Scheme", "Current AC", "Balanced", "Receive", "normal\r",
+                                "default\r", "does not exist"}) {
+      EXPECT_EQ((outcome.out + outcome.err).find(english), std::string::npos)
+          << script << ":\n"
+          << outcome.out << outcome.err;
+    }
+  }
+}
+
+TEST(InterpreterEffects, TheCmdletsReadWhatNetshSets) {
+  Session session;
+  const auto outcome = session.run(
+      "netsh int tcp set global autotuninglevel=highlyrestricted rss=disabled | Out-Null; "
+      "netsh interface teredo set state disabled | Out-Null; "
+      "@(Get-NetTCPSetting | ForEach-Object { \"$($_.SettingName)=$($_.AutoTuningLevelLocal)\" }) "
+      "-join ','; (Get-NetOffloadGlobalSetting).ReceiveSideScaling; "
+      "(Get-NetTeredoConfiguration).Type; Get-NetTCPSetting -SettingName Nope");
+  EXPECT_EQ(outcome.out,
+            "Automatic=,InternetCustom=HighlyRestricted,DatacenterCustom=HighlyRestricted,"
+            "Compat=HighlyRestricted,Datacenter=HighlyRestricted,Internet=HighlyRestricted\r\n"
+            "Disabled\r\nDisabled\r\n");
+  EXPECT_NE(outcome.err.find("No MSFT_NetTCPSetting objects found"), std::string::npos)
+      << outcome.err;
+}
+
 TEST(InterpreterEffects, FirstAdapterThatIsUp) {
   Session session;
   std::string expected;

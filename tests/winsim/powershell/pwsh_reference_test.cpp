@@ -67,6 +67,26 @@ const std::vector<std::string> kSnippets = {
     "'Receive-Side Scaling State  : Enabled' -match ':\\s*(normal|enabled)\\s*$'",
     "'TYPE : Disabled','x' -match '^type\\s*:'",
     "'A-b_C' -replace '[a-z]','x'",
+    // reading powercfg's lines by position, as the power checks do in every language
+    "'GUID van energiebeheerschema: 381B4222-f694-41f0-9685-ff5bb260df2e  (Gebalanceerd)' "
+    "-replace '^.*?([0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}).*$','$1'",
+    "'Power Scheme GUID: 381b4222-f694-41f0-9685-ff5bb260df2e  (Balanced)' -replace "
+    "'^.*?[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\s*',''",
+    "'no guid here' -replace '^.*?([0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}).*$','$1'",
+    "$o='Min: 0x00000000','  Index: 000','Max: 0x00000064','AC : 0x00000064','DC: 0x0000000a',''; "
+    "$v=@($o -match '\\s0x[0-9a-f]{8}\\s*$'); $v.Count; $v[-2]; ($v[-2] -match "
+    "'\\s0x00000064\\s*$') -and ($v[-1] -match '\\s0x00000064\\s*$')",
+    "@(@('x','(Ultieme prestaties)') -match 'Ultieme').Count",
+    "'(Ultieme prestaties)' -ceq '(ultieme prestaties)'",
+    "'381b4222-f694-41f0-9685-ff5bb260df2e','8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c' -contains "
+    "'8C5E7FDA-e8bf-4a96-9a85-a6e23a8c635c'",
+    "$g='e9a42b02'; if ($g -eq 'E9A42B02') { $true } elseif ($g -eq 'x') { $false } else { 1 }",
+    // enumeration names as text, and what is not one
+    "$l=\"$('Normal')\"; $l -notmatch '^[a-z]+$'; $l -eq 'NORMAL'",
+    "$l=\"$($null)\"; $l -notmatch '^[a-z]+$'",
+    "$l=\"$(4)\"; $l -notmatch '^[a-z]+$'",
+    "$a='Normal'; $k='Disabled'; if ($a -ne 'Normal' -or $k -ne 'Enabled') { $false }",
+    "$a='Normal'; $k='Enabled'; if ($a -ne 'Normal' -or $k -ne 'Enabled') { $false }",
     "'A-b_C' -creplace '[a-z]','x'",
     "@('a','b') -contains 'B'",
     "'b' -in 'a','b'",
