@@ -15,6 +15,9 @@ packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis clang
   # The sanitizer and libFuzzer runtimes for the clang builds.
   libclang-rt-14-dev
+  # The MSI beside the NSIS installer (wixl; msiinfo to read it back), and the configuration
+  # engine that the fleet test runs for real against the simulated PC.
+  wixl msitools ansible-core
 )
 
 missing=()

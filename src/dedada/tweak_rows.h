@@ -74,8 +74,13 @@ std::string power_index_check(std::string_view subgroup_guid, std::string_view s
 // value) cannot be judged and ends the check.
 std::string enum_name_step(std::string_view variable, std::string_view expression);
 
-// A registry tweak's entry: its scripts and its check, all built from the one row.
+// A registry tweak's entry: its scripts and its check, all built from the one row. It is per-user
+// when its key is under HKCU.
 TweakEntry registry_entry(const RegistryTweak& tweak);
+
+// `entry` marked as changing the signed-in user's own settings: for the literal rows, whose
+// scripts say so only in their text.
+TweakEntry per_user(TweakEntry entry);
 
 // The rows, by the page's category groups.
 std::vector<TweakEntry> performance_and_gaming_rows();

@@ -62,19 +62,21 @@ std::vector<TweakEntry> literal_rows() {
         "(-not $a) { throw 'no network adapter is up' }; (@((Get-DnsClientServerAddress "
         "-InterfaceAlias $a -AddressFamily IPv4).ServerAddresses) -join ',') -eq "
         "'1.1.1.1,1.0.0.1'"}},
-      {"mouse_accel_off",
-       {R"($p='HKCU:\Control Panel\Mouse'; Set-ItemProperty -Path $p -Name 'MouseSpeed' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold1' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold2' -Value '0' -Type String)",
-        R"($p='HKCU:\Control Panel\Mouse'; Set-ItemProperty -Path $p -Name 'MouseSpeed' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold1' -Value '6' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold2' -Value '10' -Type String)",
-        registry_values_check(R"(HKCU:\Control Panel\Mouse)",
-                              {{"MouseSpeed", string_value("0")},
-                               {"MouseThreshold1", string_value("0")},
-                               {"MouseThreshold2", string_value("0")}})}},
-      {"keyboard_fast",
-       {R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
-        R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
-        registry_values_check(
-            R"(HKCU:\Control Panel\Keyboard)",
-            {{"KeyboardDelay", string_value("0")}, {"KeyboardSpeed", string_value("31")}})}},
+      per_user(
+          {"mouse_accel_off",
+           {R"($p='HKCU:\Control Panel\Mouse'; Set-ItemProperty -Path $p -Name 'MouseSpeed' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold1' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold2' -Value '0' -Type String)",
+            R"($p='HKCU:\Control Panel\Mouse'; Set-ItemProperty -Path $p -Name 'MouseSpeed' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold1' -Value '6' -Type String; Set-ItemProperty -Path $p -Name 'MouseThreshold2' -Value '10' -Type String)",
+            registry_values_check(R"(HKCU:\Control Panel\Mouse)",
+                                  {{"MouseSpeed", string_value("0")},
+                                   {"MouseThreshold1", string_value("0")},
+                                   {"MouseThreshold2", string_value("0")}})}}),
+      per_user(
+          {"keyboard_fast",
+           {R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '0' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
+            R"($p='HKCU:\Control Panel\Keyboard'; Set-ItemProperty -Path $p -Name 'KeyboardDelay' -Value '1' -Type String; Set-ItemProperty -Path $p -Name 'KeyboardSpeed' -Value '31' -Type String)",
+            registry_values_check(
+                R"(HKCU:\Control Panel\Keyboard)",
+                {{"KeyboardDelay", string_value("0")}, {"KeyboardSpeed", string_value("31")}})}}),
   };
 }
 

@@ -89,24 +89,26 @@ std::vector<TweakEntry> literal_rows() {
        {"Disable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue",
         "Enable-MMAgent -MemoryCompression -ErrorAction SilentlyContinue",
         "(Get-MMAgent).MemoryCompression -eq $false"}},
-      {"gamedvr_off",
-       {join_statements(
-            {ensure_key_step(kGameConfigStore),
-             R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 0 -Type DWord)",
-             ensure_key_step(kGameDvrPolicy),
-             R"(Set-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -Value 0 -Type DWord)"}),
-        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 1 -Type DWord -ErrorAction SilentlyContinue; Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -ErrorAction SilentlyContinue)",
-        all_of(
-            {registry_value_test(single_quoted(kGameConfigStore), "GameDVR_Enabled",
-                                 dword_value(0)),
-             registry_value_test(single_quoted(kGameDvrPolicy), "AllowGameDVR", dword_value(0))})}},
-      {"fse_off",
-       {join_statements(
-            {ensure_key_step(kGameConfigStore),
-             R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 2 -Type DWord)"}),
-        R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 0 -Type DWord -ErrorAction SilentlyContinue)",
-        registry_value_test(single_quoted(kGameConfigStore), "GameDVR_FSEBehaviorMode",
-                            dword_value(2))}},
+      per_user(
+          {"gamedvr_off",
+           {join_statements(
+                {ensure_key_step(kGameConfigStore),
+                 R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 0 -Type DWord)",
+                 ensure_key_step(kGameDvrPolicy),
+                 R"(Set-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -Value 0 -Type DWord)"}),
+            R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_Enabled' -Value 1 -Type DWord -ErrorAction SilentlyContinue; Remove-ItemProperty -Path 'HKLM:\SOFTWARE\Policies\Microsoft\Windows\GameDVR' -Name 'AllowGameDVR' -ErrorAction SilentlyContinue)",
+            all_of({registry_value_test(single_quoted(kGameConfigStore), "GameDVR_Enabled",
+                                        dword_value(0)),
+                    registry_value_test(single_quoted(kGameDvrPolicy), "AllowGameDVR",
+                                        dword_value(0))})}}),
+      per_user(
+          {"fse_off",
+           {join_statements(
+                {ensure_key_step(kGameConfigStore),
+                 R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 2 -Type DWord)"}),
+            R"(Set-ItemProperty -Path 'HKCU:\System\GameConfigStore' -Name 'GameDVR_FSEBehaviorMode' -Value 0 -Type DWord -ErrorAction SilentlyContinue)",
+            registry_value_test(single_quoted(kGameConfigStore), "GameDVR_FSEBehaviorMode",
+                                dword_value(2))}}),
       {"mmcss_games",
        {join_statements(
             {R"($p='HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Multimedia\SystemProfile\Tasks\Games')",

@@ -41,13 +41,15 @@ constexpr std::string_view kSystemPolicy = R"(HKLM:\SOFTWARE\Policies\Microsoft\
 
 std::vector<TweakEntry> literal_rows() {
   return {
-      {"feedback_off",
-       {join_statements({R"($p='HKCU:\Software\Microsoft\Siuf\Rules')", ensure_key_step_for("$p"),
-                         "Set-ItemProperty -Path $p -Name 'NumberOfSIUFInPeriod' -Value 0 -Type "
-                         "DWord -Force"}),
-        value_removal_script(R"(HKCU:\Software\Microsoft\Siuf\Rules)", "NumberOfSIUFInPeriod"),
-        registry_values_check(R"(HKCU:\Software\Microsoft\Siuf\Rules)",
-                              {{"NumberOfSIUFInPeriod", dword_value(0)}})}},
+      per_user(
+          {"feedback_off",
+           {join_statements(
+                {R"($p='HKCU:\Software\Microsoft\Siuf\Rules')", ensure_key_step_for("$p"),
+                 "Set-ItemProperty -Path $p -Name 'NumberOfSIUFInPeriod' -Value 0 -Type "
+                 "DWord -Force"}),
+            value_removal_script(R"(HKCU:\Software\Microsoft\Siuf\Rules)", "NumberOfSIUFInPeriod"),
+            registry_values_check(R"(HKCU:\Software\Microsoft\Siuf\Rules)",
+                                  {{"NumberOfSIUFInPeriod", dword_value(0)}})}}),
       {"telemetry_off",
        {join_statements(
             {ensure_key_step(kDataCollectionPolicy),
@@ -58,13 +60,14 @@ std::vector<TweakEntry> literal_rows() {
         all_of({registry_value_test(single_quoted(kDataCollectionPolicy), "AllowTelemetry",
                                     dword_value(0)),
                 service_start_test("DiagTrack", 4)})}},
-      {"disable_tips_suggestions",
-       {R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\ContentDeliveryManager'; foreach($n in 'SubscribedContent-338389Enabled','SystemPaneSuggestionsEnabled','SoftLandingEnabled'){ Set-ItemProperty -Path $p -Name $n -Value 0 -Type DWord -Force })",
-        R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\ContentDeliveryManager'; foreach($n in 'SubscribedContent-338389Enabled','SystemPaneSuggestionsEnabled','SoftLandingEnabled'){ Set-ItemProperty -Path $p -Name $n -Value 1 -Type DWord -Force })",
-        registry_values_check(kContentDelivery,
-                              {{"SubscribedContent-338389Enabled", dword_value(0)},
-                               {"SystemPaneSuggestionsEnabled", dword_value(0)},
-                               {"SoftLandingEnabled", dword_value(0)}})}},
+      per_user(
+          {"disable_tips_suggestions",
+           {R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\ContentDeliveryManager'; foreach($n in 'SubscribedContent-338389Enabled','SystemPaneSuggestionsEnabled','SoftLandingEnabled'){ Set-ItemProperty -Path $p -Name $n -Value 0 -Type DWord -Force })",
+            R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\ContentDeliveryManager'; foreach($n in 'SubscribedContent-338389Enabled','SystemPaneSuggestionsEnabled','SoftLandingEnabled'){ Set-ItemProperty -Path $p -Name $n -Value 1 -Type DWord -Force })",
+            registry_values_check(kContentDelivery,
+                                  {{"SubscribedContent-338389Enabled", dword_value(0)},
+                                   {"SystemPaneSuggestionsEnabled", dword_value(0)},
+                                   {"SoftLandingEnabled", dword_value(0)}})}}),
       {"activity_history_off",
        {join_statements({R"($p='HKLM:\SOFTWARE\Policies\Microsoft\Windows\System')",
                          ensure_key_step_for("$p"),
@@ -75,22 +78,24 @@ std::vector<TweakEntry> literal_rows() {
         registry_values_check(kSystemPolicy, {{"EnableActivityFeed", dword_value(0)},
                                               {"PublishUserActivities", dword_value(0)},
                                               {"UploadUserActivities", dword_value(0)}})}},
-      {"web_search_off",
-       {join_statements(
-            {R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\Search')",
-             ensure_key_step_for("$p"),
-             "Set-ItemProperty -Path $p -Name 'BingSearchEnabled' -Value 0 -Type DWord -Force",
-             "Set-ItemProperty -Path $p -Name 'CortanaConsent' -Value 0 -Type DWord -Force"}),
-        R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\Search'; Set-ItemProperty -Path $p -Name 'BingSearchEnabled' -Value 1 -Type DWord -Force)",
-        registry_values_check(
-            R"(HKCU:\Software\Microsoft\Windows\CurrentVersion\Search)",
-            {{"BingSearchEnabled", dword_value(0)}, {"CortanaConsent", dword_value(0)}})}},
-      {"classic_context_menu",
-       {R"(New-Item -Path 'HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}\InprocServer32' -Force | Out-Null; Set-ItemProperty -Path 'HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}\InprocServer32' -Name '(Default)' -Value '' -Force; Stop-Process -Name explorer -Force)",
-        R"(Remove-Item -Path 'HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}' -Recurse -Force -ErrorAction SilentlyContinue; Stop-Process -Name explorer -Force)",
-        registry_values_check(
-            R"(HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}\InprocServer32)",
-            {{"(default)", string_value("")}})}},
+      per_user(
+          {"web_search_off",
+           {join_statements(
+                {R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\Search')",
+                 ensure_key_step_for("$p"),
+                 "Set-ItemProperty -Path $p -Name 'BingSearchEnabled' -Value 0 -Type DWord -Force",
+                 "Set-ItemProperty -Path $p -Name 'CortanaConsent' -Value 0 -Type DWord -Force"}),
+            R"($p='HKCU:\Software\Microsoft\Windows\CurrentVersion\Search'; Set-ItemProperty -Path $p -Name 'BingSearchEnabled' -Value 1 -Type DWord -Force)",
+            registry_values_check(
+                R"(HKCU:\Software\Microsoft\Windows\CurrentVersion\Search)",
+                {{"BingSearchEnabled", dword_value(0)}, {"CortanaConsent", dword_value(0)}})}}),
+      per_user(
+          {"classic_context_menu",
+           {R"(New-Item -Path 'HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}\InprocServer32' -Force | Out-Null; Set-ItemProperty -Path 'HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}\InprocServer32' -Name '(Default)' -Value '' -Force; Stop-Process -Name explorer -Force)",
+            R"(Remove-Item -Path 'HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}' -Recurse -Force -ErrorAction SilentlyContinue; Stop-Process -Name explorer -Force)",
+            registry_values_check(
+                R"(HKCU:\Software\Classes\CLSID\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}\InprocServer32)",
+                {{"(default)", string_value("")}})}}),
   };
 }
 

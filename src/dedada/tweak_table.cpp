@@ -96,7 +96,14 @@ TweakEntry registry_entry(const RegistryTweak& tweak) {
   return {std::string(tweak.id),
           {registry_value_script(tweak.path, tweak.name, tweak.apply),
            registry_value_script(tweak.path, tweak.name, tweak.revert),
-           registry_value_test(single_quoted(tweak.path), tweak.name, tweak.apply)}};
+           registry_value_test(single_quoted(tweak.path), tweak.name, tweak.apply)},
+          {},
+          tweak.path.starts_with("HKCU:")};
+}
+
+TweakEntry per_user(TweakEntry entry) {
+  entry.per_user = true;
+  return entry;
 }
 
 namespace {

@@ -23,6 +23,10 @@ struct TweakEntry {
   // Empty for a check that answers applied or not_applied whenever the state can be read. For
   // the others: when and why the check answers unknown even on a readable system.
   std::string_view unknown_when = {};
+  // Whether the tweak changes the signed-in user's own settings (HKCU, the user's apps) rather
+  // than the machine's. Run under another account -- SYSTEM, as fleet tools do -- it would change
+  // that account's settings instead, so such tools must run it in the user's context.
+  bool per_user = false;
 };
 
 // The whole compiled-in table, built once on first use; safe to call from any thread.

@@ -58,6 +58,16 @@ void use_binary_standard_streams();
 
 // --- Folders and identity --------------------------------------------------------------------
 
+// The program's arguments after its own name, as UTF-8. Windows' C runtime would hand main() the
+// ANSI code page's reading, which loses any character outside it; the wide command line is read
+// instead there.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// Whether the program runs as LocalSystem (the token's user SID is S-1-5-18), the account fleet
+// tools run as, whose HKCU is no user's own. POSIX has no such account: there the answer is true
+// only when ZYNE_AS_LOCAL_SYSTEM is "1", so tests can take that part.
+bool runs_as_local_system();
+
 // The current user's roaming application-data folder, or nothing when the OS does not give one.
 std::optional<std::filesystem::path> roaming_app_data_dir();
 

@@ -232,5 +232,55 @@ TEST(TweakTable, LookupIsExactAndCaseSensitive) {
   EXPECT_NE(tweak_scripts("disable_memory_compression"), nullptr);
 }
 
+TEST(TweakTable, EveryTweakThatTouchesTheUsersHiveIsPerUser) {
+  for (const TweakEntry& entry : tweak_table()) {
+    const bool touches_hkcu = contains(entry.scripts.apply, "HKCU:") ||
+                              contains(entry.scripts.revert, "HKCU:") ||
+                              contains(entry.scripts.check, "HKCU:");
+    if (touches_hkcu) {
+      EXPECT_TRUE(entry.per_user) << entry.id;
+    }
+  }
+  // Removing a user's store apps changes that user only, though no HKCU path says so.
+  EXPECT_TRUE(find_tweak("debloat_apps")->per_user);
+}
+
+TEST(TweakTable, PerUserTweaksAreExactlyThese) {
+  const std::set<std::string> expected = {"advertising_id_off",
+                                          "background_apps_off",
+                                          "classic_context_menu",
+                                          "debloat_apps",
+                                          "disable_chat_taskbar",
+                                          "disable_copilot",
+                                          "disable_search_highlights",
+                                          "disable_tips_suggestions",
+                                          "explorer_this_pc",
+                                          "feedback_off",
+                                          "filter_keys_off",
+                                          "fse_off",
+                                          "game_bar_off",
+                                          "game_mode",
+                                          "gamedvr_off",
+                                          "keyboard_fast",
+                                          "menu_delay_off",
+                                          "mouse_accel_off",
+                                          "mouse_hover_fast",
+                                          "onedrive_autostart_off",
+                                          "show_file_extensions",
+                                          "startup_delay_off",
+                                          "sticky_keys_off",
+                                          "taskbar_animations_off",
+                                          "transparency_off",
+                                          "visual_performance",
+                                          "web_search_off"};
+  std::set<std::string> per_user;
+  for (const TweakEntry& entry : tweak_table()) {
+    if (entry.per_user) {
+      per_user.insert(entry.id);
+    }
+  }
+  EXPECT_EQ(per_user, expected);
+}
+
 }  // namespace
 }  // namespace zyne::dedada

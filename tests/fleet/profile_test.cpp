@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "not JSON: parse error at line 1, column 24: syntax error while parsing "
                    "object key - unexpected '}'; expected string literal"},
         BadProfile{"text after the object", R"({"format":1,"name":"a"} {})",
-                   "not JSON: parse error at line 1, column 26: syntax error while parsing "
+                   "not JSON: parse error at line 1, column 25: syntax error while parsing "
                    "value - unexpected '{'; expected end of input"},
         BadProfile{"not an object", R"(["game_mode"])", "the file holds array, not a JSON object"},
         BadProfile{"key twice", R"({"format":1,"name":"a","apply":[],"apply":["game_mode"]})",

@@ -183,6 +183,11 @@ TEST(Folders, OwnExecutableIsThisTestProgram) {
   EXPECT_TRUE(fs::exists(*own));
 }
 
+// Wine's user is an ordinary account, not LocalSystem (S-1-5-18): the token is read, not guessed.
+TEST(Identity, AnOrdinaryUserIsNotLocalSystem) {
+  EXPECT_FALSE(runs_as_local_system());
+}
+
 TEST(SystemFacts, MemoryProcessesUptimeAndBrandAreSane) {
   const std::optional<PhysicalMemory> memory = physical_memory();
   ASSERT_TRUE(memory);

@@ -1,0 +1,128 @@
+#include "host/headless/command_line.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "fleet/fleet_report.h"
+#include "fleet/profile.h"
+
+#ifndef ZYNE_VERSION
+#error "ZYNE_VERSION must be defined by the build"
+#endif
+
+namespace zyne::host::headless {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: zyne-headless check PROFILE\n"
+    "       zyne-headless apply PROFILE [--dry-run]\n"
+    "       zyne-headless --help | --version\n"
+    "       zyne-headless            (no arguments: JSON requests, one a line, on standard "
+    "input)\n";
+
+constexpr std::string_view kHelpText =
+    "\n"
+    "Checks this PC against a profile (a *.zyne.json file naming the tweaks to apply and to\n"
+    "revert) and puts it right, for configuration tools such as Intune, Group Policy,\n"
+    "Configuration Manager and Ansible.\n"
+    "\n"
+    "  check PROFILE            detect every tweak of the profile; change nothing\n"
+    "  apply PROFILE            apply or revert only what check finds not as wanted, after a\n"
+    "                           restore point when the profile asks for one\n"
+    "  apply PROFILE --dry-run  say what apply would do; change nothing\n"
+    "  --help                   show this text\n"
+    "  --version                show the version\n"
+    "\n"
+    "The JSON report goes to standard output, text for people to standard error.\n"
+    "Exit codes: 0 the PC is as the profile wants (check, apply afterwards, dry run),\n"
+    "            1 it is not (check, dry run) or something failed (apply),\n"
+    "            2 an error: bad command line or profile, PowerShell missing, no administrator\n"
+    "              rights for a machine-wide change, restore point refused.\n"
+    "Run as SYSTEM, per-user tweaks are skipped: run those in the user's context.\n";
+
+enum class Mode { kCheck, kApply, kDryRun, kHelp, kVersion };
+
+struct Invocation {
+  Mode mode = Mode::kHelp;
+  std::string profile;
+};
+
+std::optional<Invocation> parse(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    return Invocation{Mode::kHelp, {}};
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    return Invocation{Mode::kVersion, {}};
+  }
+  if (args.size() == 2 && args[0] == "check") {
+    return Invocation{Mode::kCheck, args[1]};
+  }
+  if (args.size() == 2 && args[0] == "apply") {
+    return Invocation{Mode::kApply, args[1]};
+  }
+  if (args.size() == 3 && args[0] == "apply" &&
+      (args[1] == "--dry-run" || args[2] == "--dry-run")) {
+    return Invocation{Mode::kDryRun, args[1] == "--dry-run" ? args[2] : args[1]};
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path utf8_path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+int run_check(const fleet::Profile& profile, std::ostream& out, std::ostream& err,
+              const fleet::FleetSystem& system) {
+  Result<fleet::CheckReport> report = fleet::check_profile(profile, system);
+  if (!report) {
+    err << "zyne-headless: " << report.error() << "\n";
+    return kExitError;
+  }
+  out << fleet::check_report_json(report.value()) << "\n";
+  err << fleet::check_report_text(report.value());
+  return report.value().compliant ? kExitAsWanted : kExitNotAsWanted;
+}
+
+int run_apply(const fleet::Profile& profile, bool dry_run, std::ostream& out, std::ostream& err,
+              const fleet::FleetSystem& system) {
+  Result<fleet::ApplyReport> report = fleet::apply_profile(profile, system, dry_run);
+  if (!report) {
+    err << "zyne-headless: " << report.error() << "\n";
+    return kExitError;
+  }
+  out << fleet::apply_report_json(report.value()) << "\n";
+  err << fleet::apply_report_text(report.value());
+  return report.value().compliant ? kExitAsWanted : kExitNotAsWanted;
+}
+
+}  // namespace
+
+int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const fleet::FleetSystem& system) {
+  const std::optional<Invocation> invocation = parse(args);
+  if (!invocation) {
+    err << "zyne-headless: unknown command line\n" << kUsage;
+    return kExitError;
+  }
+  switch (invocation->mode) {
+    case Mode::kHelp:
+      out << kUsage << kHelpText;
+      return kExitAsWanted;
+    case Mode::kVersion:
+      out << "zyne-headless " << ZYNE_VERSION << "\n";
+      return kExitAsWanted;
+    default:
+      break;
+  }
+  Result<fleet::Profile> profile = fleet::read_profile_file(utf8_path(invocation->profile));
+  if (!profile) {
+    err << "zyne-headless: " << profile.error() << "\n";
+    return kExitError;
+  }
+  if (invocation->mode == Mode::kCheck) {
+    return run_check(profile.value(), out, err, system);
+  }
+  return run_apply(profile.value(), invocation->mode == Mode::kDryRun, out, err, system);
+}
+
+}  // namespace zyne::host::headless
