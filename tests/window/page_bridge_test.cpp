@@ -8,61 +8,72 @@ namespace zyne::host {
 namespace {
 
 constexpr std::string_view kToken = "secret";
+constexpr std::string_view kDocument = "0123456789abcdef0123456789abcdef";
+
+// A message of our script in the document kDocument: the secret and the key, then `rest`.
+std::string ours(std::string_view rest) {
+  return R"({"t":"secret","d":")" + std::string(kDocument) + R"(",)" + std::string(rest);
+}
 
 TEST(PageBridgeTest, ReadsInvokeRequests) {
   auto message = parse_page_message(
-      R"({"t":"secret","id":7,"kind":"invoke","cmd":"apply_tweak","args":{"id":"nagle_off"}})",
-      kToken);
+      ours(R"("id":7,"kind":"invoke","cmd":"apply_tweak","args":{"id":"nagle_off"}})"), kToken);
   ASSERT_TRUE(message);
   EXPECT_EQ(message->id, 7u);
+  EXPECT_EQ(message->document, kDocument);
   const auto* invoke = std::get_if<InvokeRequest>(&message->request);
   ASSERT_NE(invoke, nullptr);
   EXPECT_EQ(invoke->command, "apply_tweak");
   EXPECT_EQ(invoke->args, nlohmann::json({{"id", "nagle_off"}}));
 
-  message = parse_page_message(R"({"t":"secret","id":8,"kind":"invoke","cmd":"x"})", kToken);
+  message = parse_page_message(ours(R"("id":8,"kind":"invoke","cmd":"x"})"), kToken);
   ASSERT_TRUE(message);
   EXPECT_EQ(std::get<InvokeRequest>(message->request).args, nlohmann::json::object());
 }
 
 TEST(PageBridgeTest, ReadsWindowAndOpenUrlRequests) {
   auto message =
-      parse_page_message(R"({"t":"secret","id":1,"kind":"window","op":"toggleMaximize"})", kToken);
+      parse_page_message(ours(R"("id":1,"kind":"window","op":"toggleMaximize"})"), kToken);
   ASSERT_TRUE(message);
   EXPECT_EQ(std::get<WindowRequest>(message->request).op, WindowOp::kToggleMaximize);
-  message = parse_page_message(
-      R"({"t":"secret","id":2,"kind":"open_url","url":"https://example.com/"})", kToken);
+  message =
+      parse_page_message(ours(R"("id":2,"kind":"open_url","url":"https://example.com/"})"), kToken);
   ASSERT_TRUE(message);
   EXPECT_EQ(std::get<OpenUrlRequest>(message->request).url, "https://example.com/");
 }
 
 TEST(PageBridgeTest, DropsWhatCannotBeAnswered) {
-  const char* dropped[] = {
+  const std::string dropped[] = {
       "not json",
       "[1,2]",
       R"("text")",
       R"({"id":1,"kind":"window","op":"close"})",              // no secret: not our script
       R"({"t":"guess","id":1,"kind":"window","op":"close"})",  // wrong secret
-      R"({"t":"secret","kind":"window","op":"close"})",        // no id
-      R"({"t":"secret","id":"1","kind":"window","op":"close"})",
-      R"({"t":"secret","id":-1,"kind":"window","op":"close"})",
-      R"({"t":"secret","id":0,"kind":"window","op":"close"})",
-      R"({"t":"secret","id":1.5,"kind":"window","op":"close"})",
+      ours(R"("kind":"window","op":"close"})"),                // no id
+      ours(R"("id":"1","kind":"window","op":"close"})"),
+      ours(R"("id":-1,"kind":"window","op":"close"})"),
+      ours(R"("id":0,"kind":"window","op":"close"})"),
+      ours(R"("id":1.5,"kind":"window","op":"close"})"),
+      // Without the document key its answer could not tell its document from the next one.
+      R"({"t":"secret","id":1,"kind":"window","op":"close"})",
+      R"({"t":"secret","d":"","id":1,"kind":"window","op":"close"})",
+      R"({"t":"secret","d":"0123456789ABCDEF0123456789ABCDEF","id":1,"kind":"window","op":"close"})",
+      R"({"t":"secret","d":"0123456789abcdef","id":1,"kind":"window","op":"close"})",
+      R"({"t":"secret","d":7,"id":1,"kind":"window","op":"close"})",
   };
-  for (const char* text : dropped) {
+  for (const std::string& text : dropped) {
     EXPECT_FALSE(parse_page_message(text, kToken)) << text;
   }
 }
 
 TEST(PageBridgeTest, AnswersMalformedRequestsWithAnError) {
-  const std::pair<const char*, const char*> cases[] = {
-      {R"({"t":"secret","id":3,"kind":"window","op":"explode"})",
-       "unknown window operation: explode"},
-      {R"({"t":"secret","id":3,"kind":"window"})", "unknown window operation: "},
-      {R"({"t":"secret","id":3,"kind":"teleport"})", "malformed request"},
-      {R"({"t":"secret","id":3})", "malformed request"},
-      {R"({"t":"secret","id":3,"kind":"invoke","cmd":5})", "malformed request"},
-      {R"({"t":"secret","id":3,"kind":"open_url"})", "malformed request"},
+  const std::pair<std::string, const char*> cases[] = {
+      {ours(R"("id":3,"kind":"window","op":"explode"})"), "unknown window operation: explode"},
+      {ours(R"("id":3,"kind":"window"})"), "unknown window operation: "},
+      {ours(R"("id":3,"kind":"teleport"})"), "malformed request"},
+      {ours(R"("id":3})"), "malformed request"},
+      {ours(R"("id":3,"kind":"invoke","cmd":5})"), "malformed request"},
+      {ours(R"("id":3,"kind":"open_url"})"), "malformed request"},
   };
   for (const auto& [text, error] : cases) {
     const auto message = parse_page_message(text, kToken);
@@ -77,28 +88,36 @@ TEST(PageBridgeTest, AnswersMalformedRequestsWithAnError) {
 // The page's JSON.stringify writes an unpaired surrogate as an escape that no JSON reader accepts;
 // its promise must still settle, so such a message is answered whenever its id can be read.
 TEST(PageBridgeTest, AnswersWhatTheJsonReaderRefusesWhenItsIdCanBeRead) {
-  const char* answered[] = {
-      R"({"t":"secret","id":4,"kind":"invoke","cmd":"apply_tweak","args":{"id":"\ud800"}})",
-      R"({"args":{"id":"\udc00x"},"t":"secret","kind":"invoke","cmd":"apply_tweak","id":4})",
-      R"({"t":"secret","id":4,"kind":"invoke","cmd":"x","args":{"a":1e999}})",
-      R"({"t":"secret","id":4,"kind":"invoke","cmd":"x"} trailing)",
+  const std::string answered[] = {
+      ours(R"("id":4,"kind":"invoke","cmd":"apply_tweak","args":{"id":"\ud800"}})"),
+      R"({"args":{"id":"\udc00x"},"kind":"invoke","cmd":"apply_tweak","id":4,"t":"secret","d":")" +
+          std::string(kDocument) + R"("})",
+      ours(R"("id":4,"kind":"invoke","cmd":"x","args":{"a":1e999}})"),
+      ours(R"("id":4,"kind":"invoke","cmd":"x"} trailing)"),
   };
-  for (const char* text : answered) {
+  for (const std::string& text : answered) {
     const auto message = parse_page_message(text, kToken);
     ASSERT_TRUE(message) << text;
     EXPECT_EQ(message->id, 4u);
+    EXPECT_EQ(message->document, kDocument);
     const auto* failure = std::get_if<Error>(&message->request);
     ASSERT_NE(failure, nullptr) << text;
     EXPECT_TRUE(failure->text.starts_with("malformed request: ")) << failure->text;
     EXPECT_GT(failure->text.size(), std::string_view("malformed request: ").size());
   }
-  // Without the secret or a readable positive id it stays unanswered, as any foreign message.
-  const char* dropped[] = {
-      R"({"t":"guess","id":4,"x":"\ud800"})",    R"({"id":4,"x":"\ud800"})",
-      R"({"t":"secret","x":"\ud800"})",          R"({"t":"secret","id":0,"x":"\ud800"})",
-      R"({"t":"secret","id":"4","x":"\ud800"})", R"({"t":"secret","id":4 5,"x":"\ud800"})",
+  // Without the secret, the document key or a readable positive id it stays unanswered, as any
+  // foreign message.
+  const std::string dropped[] = {
+      R"({"t":"guess","id":4,"x":"\ud800"})",
+      R"({"id":4,"x":"\ud800"})",
+      ours(R"("x":"\ud800"})"),
+      ours(R"("id":0,"x":"\ud800"})"),
+      ours(R"("id":"4","x":"\ud800"})"),
+      ours(R"("id":4 5,"x":"\ud800"})"),
+      R"({"t":"secret","id":4,"x":"\ud800"})",
+      R"({"t":"secret","d":"x","id":4,"x":"\ud800"})",
   };
-  for (const char* text : dropped) {
+  for (const std::string& text : dropped) {
     EXPECT_FALSE(parse_page_message(text, kToken)) << text;
   }
 }
@@ -116,13 +135,15 @@ TEST(PageBridgeTest, OpensOnlyWebMailAndPhoneAddresses) {
 }
 
 TEST(PageBridgeTest, AnswerScriptCarriesTheAnswerAsAStringLiteral) {
-  EXPECT_EQ(answer_script(4, Answer{true, R"({"freed_mb":0})"}),
-            R"(window.__zyne_answer__&&window.__zyne_answer__(4,true,"{\"freed_mb\":0}"))");
-  EXPECT_EQ(
-      answer_script(5, Answer{false, "\"Failed \\u2028 </script>\""}),
-      R"(window.__zyne_answer__&&window.__zyne_answer__(5,false,"\"Failed \\u2028 </script>\""))");
+  EXPECT_EQ(answer_script(kDocument, 4, Answer{true, R"({"freed_mb":0})"}),
+            R"(window.__zyne_answer__&&window.__zyne_answer__()"
+            R"("0123456789abcdef0123456789abcdef",4,true,"{\"freed_mb\":0}"))");
+  EXPECT_EQ(answer_script(kDocument, 5, Answer{false, "\"Failed \\u2028 </script>\""}),
+            R"(window.__zyne_answer__&&window.__zyne_answer__()"
+            R"("0123456789abcdef0123456789abcdef",5,false,"\"Failed \\u2028 </script>\""))");
   // Bytes that are not UTF-8 still make a valid script.
-  EXPECT_NE(answer_script(6, Answer{false, "\"\xFF\""}).find("\\ufffd"), std::string::npos);
+  EXPECT_NE(answer_script(kDocument, 6, Answer{false, "\"\xFF\""}).find("\\ufffd"),
+            std::string::npos);
 }
 
 TEST(PageBridgeTest, BridgeScriptCarriesTheSecretAndChannel) {

@@ -47,6 +47,10 @@ struct FakeQueue {
       std::make_shared<std::deque<std::function<void()>>>();
 };
 
+// The keys the injected script makes for two documents in a row.
+constexpr std::string_view kDocument = "0123456789abcdef0123456789abcdef";
+constexpr std::string_view kNextDocument = "fedcba9876543210fedcba9876543210";
+
 struct Call {
   std::string command;
   nlohmann::json args;
@@ -74,8 +78,10 @@ class PageSessionTest : public ::testing::Test {
     return script.substr(start, script.find('\'', start) - start);
   }
 
-  std::string message(std::uint64_t id, const std::string& fields) const {
-    return R"({"t":")" + token() + R"(","id":)" + std::to_string(id) + "," + fields + "}";
+  std::string message(std::uint64_t id, const std::string& fields,
+                      std::string_view document = kDocument) const {
+    return R"({"t":")" + token() + R"(","d":")" + std::string(document) + R"(","id":)" +
+           std::to_string(id) + "," + fields + "}";
   }
 
   void receive(const std::string& text, std::string_view source = kWebView2EntryUri) {
@@ -104,8 +110,8 @@ TEST_F(PageSessionTest, AnswersEachCommandOnceWithItsOwnId) {
   }
   queue_.run_posted();
   ASSERT_EQ(window_.scripts.size(), 10u);
-  EXPECT_EQ(window_.scripts.front(), answer_script(10, Answer{true, "false"}));
-  EXPECT_EQ(window_.scripts.back(), answer_script(1, Answer{true, "true"}));
+  EXPECT_EQ(window_.scripts.front(), answer_script(kDocument, 10, Answer{true, "false"}));
+  EXPECT_EQ(window_.scripts.back(), answer_script(kDocument, 1, Answer{true, "true"}));
 }
 
 TEST_F(PageSessionTest, DropsMessagesThatAreNotFromTheAppsMainDocument) {
@@ -125,6 +131,9 @@ TEST_F(PageSessionTest, DropsMessagesThatAreNotFromTheAppsMainDocument) {
        invoke},
       {"no secret", "https://app.zyne.invalid/index.html", "https://app.zyne.invalid/index.html",
        R"({"id":1,"kind":"invoke","cmd":"get_live_stats"})"},
+      {"no document key", "https://app.zyne.invalid/index.html",
+       "https://app.zyne.invalid/index.html",
+       R"({"t":")" + token() + R"(","id":1,"kind":"invoke","cmd":"get_live_stats"})"},
       {"not JSON", "https://app.zyne.invalid/index.html", "https://app.zyne.invalid/index.html",
        "get_live_stats"},
   };
@@ -152,6 +161,23 @@ TEST_F(PageSessionTest, DropsAnswersOwedToAnEarlierDocumentOrAGoneSession) {
   EXPECT_TRUE(window_.scripts.empty());
 }
 
+// Ids count from 1 in every document, and a message of the old document can arrive after the view
+// reported the new one: each answer then carries the key of the document that asked, and the
+// injected script of any other document ignores it.
+TEST_F(PageSessionTest, EachAnswerNamesTheDocumentThatAsked) {
+  session_->document_changed();
+  receive(message(1, R"("kind":"invoke","cmd":"apply_tweak","args":{"id":"a"})", kNextDocument));
+  receive(message(1, R"("kind":"invoke","cmd":"apply_tweak","args":{"id":"b"})", kDocument));
+  ASSERT_EQ(calls_.size(), 2u);
+  calls_[1].reply(Answer{false, R"("late")"});
+  calls_[0].reply(Answer{true, "null"});
+  queue_.run_posted();
+  EXPECT_EQ(window_.scripts, (std::vector<std::string>{
+                                 answer_script(kDocument, 1, Answer{false, R"("late")"}),
+                                 answer_script(kNextDocument, 1, Answer{true, "null"}),
+                             }));
+}
+
 TEST_F(PageSessionTest, WindowOperationsAreAnsweredBeforeTheyRun) {
   receive(message(4, R"("kind":"window","op":"toggleMaximize")"));
   receive(message(5, R"("kind":"window","op":"close")"));
@@ -159,7 +185,7 @@ TEST_F(PageSessionTest, WindowOperationsAreAnsweredBeforeTheyRun) {
   EXPECT_EQ(window_.ops[0], WindowOp::kToggleMaximize);
   EXPECT_EQ(window_.ops[1], WindowOp::kClose);
   EXPECT_EQ(window_.answers_before_op, (std::vector<std::size_t>{1, 2}));
-  EXPECT_EQ(window_.scripts[1], answer_script(5, Answer{true, "null"}));
+  EXPECT_EQ(window_.scripts[1], answer_script(kDocument, 5, Answer{true, "null"}));
 }
 
 TEST_F(PageSessionTest, OpensOnlyOpenableAddressesAndAnswersEveryRequest) {
@@ -182,7 +208,7 @@ TEST_F(PageSessionTest, OpensOnlyOpenableAddressesAndAnswersEveryRequest) {
     receive(message(id, c.fields));
     queue_.run_posted();
     ASSERT_EQ(window_.scripts.size(), 1u) << c.fields;
-    EXPECT_EQ(window_.scripts[0], answer_script(id, c.answer)) << c.fields;
+    EXPECT_EQ(window_.scripts[0], answer_script(kDocument, id, c.answer)) << c.fields;
     ++id;
   }
   EXPECT_EQ(window_.opened, (std::vector<std::string>{"https://example.com/help"}));

@@ -204,6 +204,20 @@ async function checkTheWindow() {
     assert.match(unreadable[1], /^malformed request: /);
     console.log('ok - a request the host cannot read is still answered');
 
+    // Ids count from 1 in every document: an answer meant for an earlier document of the view
+    // carries that document's key (or, from an older script, none) and settles nothing here,
+    // whatever its id.
+    const keyed = await wd.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         const pending = window.__HOST_BRIDGE__.invoke('get_live_stats', {});
+         for (let id = 1; id <= 1000; ++id) {
+           window.__zyne_answer__('00000000000000000000000000000000', id, false, '"stale"');
+           window.__zyne_answer__(id, false, '"stale"');
+         }
+         pending.then((v) => done(['resolved', typeof v]), (e) => done(['rejected', e]));`);
+    assert.deepEqual(keyed, ['resolved', 'object']);
+    console.log("ok - another document's answers settle none of this document's requests");
+
     // The minimum size holds.
     await wd.setWindowRect({width: 600, height: 400});
     await sleep(500);

@@ -43,6 +43,10 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const token = '@TOKEN@';
+  // This document's own key: answers meant for an earlier document of the view (a reload while a
+  // command ran) carry that document's key and are ignored here, although their ids recur.
+  const documentKey = Array.from(crypto.getRandomValues(new Uint8Array(16)),
+                                 (byte) => byte.toString(16).padStart(2, '0')).join('');
   const pending = new Map();
   let nextId = 1;
 
@@ -50,7 +54,7 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
     const id = nextId++;
     let text;
     try {
-      text = stringify(Object.assign({}, fields, {t: token, id, kind}));
+      text = stringify(Object.assign({}, fields, {t: token, d: documentKey, id, kind}));
     } catch (error) {
       reject(String(error));
       return;
@@ -60,7 +64,8 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
   });
 
   Object.defineProperty(window, '__zyne_answer__', {
-    value: (id, ok, text) => {
+    value: (key, id, ok, text) => {
+      if (key !== documentKey) return;
       const entry = pending.get(id);
       if (!entry) return;
       pending.delete(id);
@@ -123,6 +128,15 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
 })();
 )JS";
 
+// The document key as the injected script makes it: 32 lower-case hex digits.
+bool is_document_key(const json& key) {
+  if (!key.is_string()) {
+    return false;
+  }
+  const std::string& text = key.get_ref<const std::string&>();
+  return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 // A positive integer id as JSON text, or nothing.
 std::optional<std::uint64_t> message_id(const json& id) {
   if (!id.is_number_unsigned() || id.get<std::uint64_t>() == 0) {
@@ -146,16 +160,18 @@ std::optional<json> raw_member_value(std::string_view text, std::string_view nam
 std::optional<PageMessage> refused_message(std::string_view text, std::string_view token,
                                            const std::string& reason) {
   const std::optional<json> sent_token = raw_member_value(text, "t");
+  const std::optional<json> document = raw_member_value(text, "d");
   const std::optional<json> id = raw_member_value(text, "id");
   if (!sent_token || !sent_token->is_string() ||
-      sent_token->get_ref<const std::string&>() != token || !id) {
+      sent_token->get_ref<const std::string&>() != token || !document ||
+      !is_document_key(*document) || !id) {
     return std::nullopt;
   }
   const std::optional<std::uint64_t> number = message_id(*id);
   if (!number) {
     return std::nullopt;
   }
-  return PageMessage{*number, Error{"malformed request: " + reason}};
+  return PageMessage{document->get<std::string>(), *number, Error{"malformed request: " + reason}};
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -180,12 +196,16 @@ std::optional<PageMessage> parse_page_message(std::string_view text, std::string
   if (sent_token == nullptr || *sent_token != token) {
     return std::nullopt;
   }
+  const auto document = message.find("d");
+  if (document == message.end() || !is_document_key(*document)) {
+    return std::nullopt;
+  }
   const auto id = message.find("id");
   const std::optional<std::uint64_t> number = id == message.end() ? std::nullopt : message_id(*id);
   if (!number) {
     return std::nullopt;
   }
-  PageMessage parsed{*number, Error{"malformed request"}};
+  PageMessage parsed{document->get<std::string>(), *number, Error{"malformed request"}};
   const std::string* kind = string_member(message, "kind");
   if (kind == nullptr) {
     return parsed;
@@ -246,13 +266,16 @@ std::string bridge_script(std::string_view token, BridgeTransport transport) {
   return script;
 }
 
-std::string answer_script(std::uint64_t id, const Answer& answer) {
+std::string answer_script(std::string_view document, std::uint64_t id, const Answer& answer) {
   // The answer travels as a JSON string literal and is parsed by the page, so a broken answer
   // rejects its promise instead of breaking the script.
-  const std::string literal =
-      json(answer.json).dump(-1, ' ', /*ensure_ascii=*/true, json::error_handler_t::replace);
-  return "window.__zyne_answer__&&window.__zyne_answer__(" + std::to_string(id) + "," +
-         (answer.ok ? "true" : "false") + "," + literal + ")";
+  const auto literal = [](std::string_view text) {
+    return json(std::string(text))
+        .dump(-1, ' ', /*ensure_ascii=*/true, json::error_handler_t::replace);
+  };
+  return "window.__zyne_answer__&&window.__zyne_answer__(" + literal(document) + "," +
+         std::to_string(id) + "," + (answer.ok ? "true" : "false") + "," + literal(answer.json) +
+         ")";
 }
 
 }  // namespace zyne::host

@@ -28,18 +28,22 @@ struct OpenUrlRequest {
   std::string url;
 };
 
-// One message of the page, with the id its answer must carry. A request that can be answered but
-// not carried out (unknown window operation, bad member) holds the error text to answer with.
+// One message of the page, with the document and the id its answer must carry. Ids count from 1
+// in every document, so the id alone could name a request of the next document after a reload;
+// the document key (a random value each document's copy of the injected script makes) tells them
+// apart. A request that can be answered but not carried out (unknown window operation, bad member)
+// holds the error text to answer with.
 struct PageMessage {
   using Request = std::variant<InvokeRequest, WindowRequest, OpenUrlRequest, Error>;
+  std::string document;
   std::uint64_t id = 0;
   Request request;
 };
 
 // Reads one message of the injected script. Nothing when it must be dropped unanswered: not an
-// object, no positive integer id, or not carrying `token` (so not from our script). Text that the
-// JSON reader refuses is answered with "malformed request: " and the reader's reason when its id
-// and token can still be read.
+// object, no positive integer id, no document key, or not carrying `token` (so not from our
+// script). Text that the JSON reader refuses is answered with "malformed request: " and the
+// reader's reason when its id, document key and token can still be read.
 std::optional<PageMessage> parse_page_message(std::string_view text, std::string_view token);
 
 // True for the schemes the desktop may open for the page: http, https, mailto and tel.
@@ -58,7 +62,8 @@ enum class BridgeTransport {
 // external-link handling and the drag region.
 std::string bridge_script(std::string_view token, BridgeTransport transport);
 
-// The script that hands `answer` to the page's pending request `id`.
-std::string answer_script(std::uint64_t id, const Answer& answer);
+// The script that hands `answer` to the pending request `id` of the document whose key is
+// `document`; in any other document it does nothing.
+std::string answer_script(std::string_view document, std::uint64_t id, const Answer& answer);
 
 }  // namespace zyne::host

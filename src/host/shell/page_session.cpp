@@ -38,57 +38,57 @@ void PageSession::receive(std::string_view source_uri, std::string_view text) {
   if (!message) {
     return;
   }
-  const std::uint64_t id = message->id;
-  std::visit([&](auto& request) { handle(id, request); }, message->request);
+  const AnswerTo to{std::move(message->document), message->id};
+  std::visit([&](auto& request) { handle(to, request); }, message->request);
 }
 
 void PageSession::document_changed() {
-  ++document_;
+  ++generation_;
 }
 
-void PageSession::handle(std::uint64_t id, InvokeRequest& request) {
+void PageSession::handle(const AnswerTo& to, InvokeRequest& request) {
   // A synchronous command replies before dispatch returns, on this thread; an asynchronous one
   // replies later on a worker. Both go through the window thread's queue, so the page always
   // gets its answers from the same place and never inside its own postMessage call.
-  Reply reply = [session = std::weak_ptr<PageSession*>(alive_), post = post_, document = document_,
-                 id](Answer answer) {
-    post([session, document, id, answer = std::move(answer)] {
+  Reply reply = [session = std::weak_ptr<PageSession*>(alive_), post = post_,
+                 generation = generation_, to](Answer answer) {
+    post([session, generation, to, answer = std::move(answer)] {
       if (const std::shared_ptr<PageSession*> alive = session.lock()) {
-        (*alive)->deliver(document, id, answer);
+        (*alive)->deliver(generation, to, answer);
       }
     });
   };
   try {
     commands_(request.command, request.args, std::move(reply));
   } catch (const std::exception& error) {
-    deliver(document_, id, error_answer(error.what()));
+    deliver(generation_, to, error_answer(error.what()));
   }
 }
 
-void PageSession::handle(std::uint64_t id, WindowRequest& request) {
+void PageSession::handle(const AnswerTo& to, WindowRequest& request) {
   // Answered before it is carried out: after a close there is no page left to answer.
-  deliver(document_, id, kDone);
+  deliver(generation_, to, kDone);
   window_.window_op(request.op);
 }
 
-void PageSession::handle(std::uint64_t id, OpenUrlRequest& request) {
+void PageSession::handle(const AnswerTo& to, OpenUrlRequest& request) {
   if (!is_openable_url(request.url)) {
-    deliver(document_, id, error_answer("refused address: " + request.url));
+    deliver(generation_, to, error_answer("refused address: " + request.url));
     return;
   }
   window_.open_url(request.url);
-  deliver(document_, id, kDone);
+  deliver(generation_, to, kDone);
 }
 
-void PageSession::handle(std::uint64_t id, Error& error) {
-  deliver(document_, id, error_answer(error.text));
+void PageSession::handle(const AnswerTo& to, Error& error) {
+  deliver(generation_, to, error_answer(error.text));
 }
 
-void PageSession::deliver(std::uint64_t document, std::uint64_t id, const Answer& answer) {
-  if (document != document_ || !is_app_uri(window_.current_uri(), origin_)) {
+void PageSession::deliver(std::uint64_t generation, const AnswerTo& to, const Answer& answer) {
+  if (generation != generation_ || !is_app_uri(window_.current_uri(), origin_)) {
     return;
   }
-  window_.run_script(answer_script(id, answer));
+  window_.run_script(answer_script(to.document, to.id, answer));
 }
 
 }  // namespace zyne::host

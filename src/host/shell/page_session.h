@@ -55,18 +55,27 @@ class PageSession {
   void document_changed();
 
  private:
-  void handle(std::uint64_t id, InvokeRequest& request);
-  void handle(std::uint64_t id, WindowRequest& request);
-  void handle(std::uint64_t id, OpenUrlRequest& request);
-  void handle(std::uint64_t id, Error& error);
-  void deliver(std::uint64_t document, std::uint64_t id, const Answer& answer);
+  // Which request of which document an answer settles.
+  struct AnswerTo {
+    std::string document;
+    std::uint64_t id = 0;
+  };
+
+  void handle(const AnswerTo& to, InvokeRequest& request);
+  void handle(const AnswerTo& to, WindowRequest& request);
+  void handle(const AnswerTo& to, OpenUrlRequest& request);
+  void handle(const AnswerTo& to, Error& error);
+  void deliver(std::uint64_t generation, const AnswerTo& to, const Answer& answer);
 
   PageWindow& window_;
   WindowThreadPoster post_;
   CommandSink commands_;
   const std::string origin_;
   const std::string token_;
-  std::uint64_t document_ = 0;
+  // Counts the view's documents, so answers owed to an earlier one are dropped here already; the
+  // document key that every answer carries keeps them apart also when a late message of the old
+  // document arrives after the view reported the new one.
+  std::uint64_t generation_ = 0;
   // Owned by the session; replies hold it weakly to find out whether the session still exists.
   std::shared_ptr<PageSession*> alive_ = std::make_shared<PageSession*>(this);
 };

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 #include <dwmapi.h>
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shellscalingapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -32,10 +33,12 @@
 #include "host/shell/page_response.h"
 #include "host/shell/page_route.h"
 #include "host/shell/page_session.h"
+#include "host/shell/primary_button.h"
 #include "host/shell/shell.h"
 #include "host/shell/webview2/com_callback.h"
 #include "host/shell/webview2/win32_file_dialog.h"
 #include "host/shell/window_icon.h"
+#include "host/shell/window_placement.h"
 #include "platform/platform.h"
 #include "platform/unique_handle.h"
 #include "platform/win32/system_library.h"
@@ -163,10 +166,6 @@ void show_missing_runtime_dialog() {
 constexpr wchar_t kWindowClass[] = L"ZyneZazeviMain";
 constexpr UINT kRunTaskMessage = WM_APP + 1;
 
-int scaled(int logical, UINT dpi) {
-  return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-}
-
 // Width of the sizing border that stays around the page on the left, right and bottom. Windows
 // 10 and 11 draw it invisibly, so it holds the resize edges and the drop shadow.
 int border(UINT dpi) {
@@ -174,9 +173,31 @@ int border(UINT dpi) {
          GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi);
 }
 
+WindowFrame window_frame(UINT dpi) {
+  return WindowFrame{dpi, border(dpi)};
+}
+
 // The outer size of a window whose page area is `width` × `height` logical pixels.
 SIZE outer_size(int width, int height, UINT dpi) {
-  return SIZE{scaled(width, dpi) + 2 * border(dpi), scaled(height, dpi) + border(dpi)};
+  const ScreenSize size = outer_window_size(ScreenSize{width, height}, window_frame(dpi));
+  return SIZE{size.width, size.height};
+}
+
+ScreenRect screen_rect(const RECT& rect) {
+  return ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// The edges of `monitor` that hold an auto-hide taskbar.
+AutoHideEdges auto_hide_edges(const RECT& monitor) {
+  const auto has_bar = [&](UINT edge) {
+    APPBARDATA bar{};
+    bar.cbSize = sizeof bar;
+    bar.uEdge = edge;
+    bar.rc = monitor;
+    return SHAppBarMessage(ABM_GETAUTOHIDEBAREX, &bar) != 0;
+  };
+  return AutoHideEdges{has_bar(ABE_LEFT), has_bar(ABE_TOP), has_bar(ABE_RIGHT),
+                       has_bar(ABE_BOTTOM)};
 }
 
 // The window's icon for the title of the taskbar button and Alt+Tab, from the compiled-in picture.
@@ -332,7 +353,7 @@ class WebView2Shell final : public Shell, private PageWindow {
     if (RegisterClassExW(&window_class) == 0) {
       return false;
     }
-    // Centred on the primary screen's work area at that screen's scale.
+    // Centred on the primary screen's work area at that screen's scale, and kept inside it.
     const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     UINT dpi_x = USER_DEFAULT_SCREEN_DPI;
     UINT dpi_y = USER_DEFAULT_SCREEN_DPI;
@@ -340,15 +361,17 @@ class WebView2Shell final : public Shell, private PageWindow {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     GetMonitorInfoW(monitor, &info);
-    const SIZE size = outer_size(WindowSettings::kWidth, WindowSettings::kHeight, dpi_x);
-    const RECT& work = info.rcWork;
-    const int x = work.left + (work.right - work.left - size.cx) / 2;
-    const int y = work.top + (work.bottom - work.top - size.cy + border(dpi_x)) / 2;
+    const FirstPlacement placement =
+        first_window_placement(screen_rect(info.rcWork), window_frame(dpi_x),
+                               ScreenSize{WindowSettings::kWidth, WindowSettings::kHeight},
+                               ScreenSize{WindowSettings::kMinWidth, WindowSettings::kMinHeight});
+    start_maximised_ = placement.maximised;
+    const ScreenRect& outer = placement.outer;
     // A full overlapped window keeps the system's shadow, outline, snapping, maximise to the work
     // area and the resize edges; WM_NCCALCSIZE takes away the caption it would draw.
     hwnd_ = CreateWindowExW(0, kWindowClass, to_wide(WindowSettings::kTitle).c_str(),
-                            WS_OVERLAPPEDWINDOW, x, y, size.cx, size.cy, nullptr, nullptr, instance,
-                            this);
+                            WS_OVERLAPPEDWINDOW, outer.left, outer.top, outer.width(),
+                            outer.height(), nullptr, nullptr, instance, this);
     if (hwnd_ == nullptr) {
       return false;
     }
@@ -441,16 +464,21 @@ class WebView2Shell final : public Shell, private PageWindow {
 
   // No caption: the page fills the window up to its top edge. The left, right and bottom sizing
   // borders stay. Maximised, the system places the window's borders just outside the work area,
-  // so the page then fills exactly the work area and leaves the taskbar free.
+  // so the page then fills the work area and leaves the taskbar free. The monitor is the one the
+  // proposed rectangle lies on: the window may be being maximised onto another one (Win + Shift
+  // + arrow) and is still on its old monitor now.
   static LRESULT calculate_client_area(HWND hwnd, LPARAM lparam) {
     auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
-    const LONG top = params->rgrc[0].top;
+    const RECT proposed = params->rgrc[0];
+    const LONG top = proposed.top;
     const LRESULT result = DefWindowProcW(hwnd, WM_NCCALCSIZE, TRUE, lparam);
     if (IsZoomed(hwnd)) {
       MONITORINFO info{};
       info.cbSize = sizeof info;
-      if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info)) {
-        params->rgrc[0] = info.rcWork;
+      if (GetMonitorInfoW(MonitorFromRect(&proposed, MONITOR_DEFAULTTONEAREST), &info)) {
+        const ScreenRect area = maximised_page_area(
+            screen_rect(info.rcMonitor), screen_rect(info.rcWork), auto_hide_edges(info.rcMonitor));
+        params->rgrc[0] = RECT{area.left, area.top, area.right, area.bottom};
       }
       return result;
     }
@@ -655,7 +683,7 @@ class WebView2Shell final : public Shell, private PageWindow {
 
   void show() {
     fit_view();
-    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    ShowWindow(hwnd_, start_maximised_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     controller_.get()->put_IsVisible(TRUE);
     controller_.get()->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -703,9 +731,11 @@ class WebView2Shell final : public Shell, private PageWindow {
   }
 
   // The page saw a press in its drag region: hand the press to the window as one on its caption,
-  // which starts the system's move loop (posted, so the page's message returns first).
+  // which starts the system's move loop (posted, so the page's message returns first). Only while
+  // the primary button is still down, which is the physical right one with swapped buttons.
   void start_dragging() {
-    if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) {
+    const int primary = primary_button_key(GetSystemMetrics(SM_SWAPBUTTON) != 0);
+    if ((GetAsyncKeyState(primary) & 0x8000) == 0) {
       return;
     }
     POINT cursor{};
@@ -736,6 +766,8 @@ class WebView2Shell final : public Shell, private PageWindow {
   // The window that tasks of worker threads are posted to; null once it is destroyed.
   std::shared_ptr<std::atomic<HWND>> post_target_ = std::make_shared<std::atomic<HWND>>(nullptr);
   OwnedIcon icon_;
+  // Not even the minimum size fits the work area: the window shows maximised.
+  bool start_maximised_ = false;
   ComRef<ICoreWebView2Environment> environment_;
   ComRef<ICoreWebView2Controller> controller_;
   ComRef<ICoreWebView2> view_;
