@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 
-import {driveProgram, sleep} from './webdriver.mjs';
+import {driveProgram, invoke, sleep} from './webdriver.mjs';
 import {freshWorld, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
@@ -34,17 +34,6 @@ async function withProgram(options, check) {
     await wd.recordToasts();
     await check(wd, world);
   });
-}
-
-// Asks the host through the page's own bridge; a refusal fails the test with its text.
-async function invoke(wd, cmd, args) {
-  const answer = await wd.executeAsync(
-      `const done = arguments[arguments.length - 1];
-       window.__HOST_BRIDGE__.invoke(arguments[0], arguments[1])
-           .then((value) => done({value}), (error) => done({error: String(error)}));`,
-      cmd, args);
-  assert.equal(answer.error, undefined, `${cmd}: ${answer.error}`);
-  return answer.value;
 }
 
 // The three scripts of every tweak the host knows, by id, asked inside the page in one go.

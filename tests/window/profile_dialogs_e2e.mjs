@@ -10,7 +10,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {driveProgram, sleep} from './webdriver.mjs';
+import {driveProgram, invoke, sleep} from './webdriver.mjs';
 import {freshWorld, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
@@ -67,16 +67,6 @@ const saveAs = (file) => typeInto('Export my set-up', [{key: 'ctrl+a'}, {text: f
 const openFile = (file) =>
     typeInto('Import a profile', [{key: 'ctrl+l'}, {key: 'ctrl+a'}, {text: file}, {key: 'Return'}]);
 const cancel = (title) => typeInto(title, [{key: 'Escape'}]);
-
-async function invoke(wd, cmd, args) {
-  const answer = await wd.executeAsync(
-      `const done = arguments[arguments.length - 1];
-       window.__HOST_BRIDGE__.invoke(arguments[0], arguments[1])
-           .then((value) => done({value}), (error) => done({error: String(error)}));`,
-      cmd, args);
-  assert.equal(answer.error, undefined, `${cmd}: ${answer.error}`);
-  return answer.value;
-}
 
 async function clickButton(wd, name) {
   const id = await wd.waitFor(

@@ -199,6 +199,17 @@ export class WebDriver {
 // Starts the program with a WebDriver session on it, runs `check(program, wd)` and ends both.
 // When the check fails, `onFailure` runs first (a screenshot, say) and the program's output is
 // printed with the error.
+// Asks the host through the page's own bridge; a refusal fails the test with its text.
+export async function invoke(wd, cmd, args) {
+  const answer = await wd.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__HOST_BRIDGE__.invoke(arguments[0], arguments[1])
+           .then((value) => done({value}), (error) => done({error: String(error)}));`,
+      cmd, args);
+  assert.equal(answer.error, undefined, `${cmd}: ${answer.error}`);
+  return answer.value;
+}
+
 export async function driveProgram(programPath, env, onFailure, check) {
   const program = await launchProgram(programPath, env);
   const wd = await WebDriver.attach(program.inspectorPort);

@@ -2,23 +2,45 @@ import { stepName } from '../../lib/flowText';
 import type { FlowSteps } from '../../lib/flowRuns';
 import type { BulkDeps } from './optimizeNow';
 
+type ChangeDeps = Pick<BulkDeps, 'setStatus' | 'sleep'>;
+
 // One tweak of a bulk flow that goes on past a failure: a tweak that fails still counts as done
-// for the progress, so a stop reports every tweak attempted. Answers whether the tweak held.
-export async function applySkippingFailure(
-  { api, setStatus, sleep }: Pick<BulkDeps, 'api' | 'setStatus' | 'sleep'>,
+// for the progress, so a stop reports every tweak attempted. Answers whether the change held.
+async function changeSkippingFailure(
+  { setStatus, sleep }: ChangeDeps,
+  change: () => Promise<unknown>,
   id: string,
+  applied: boolean,
   steps: Pick<FlowSteps, 'begin' | 'advance'>,
   pauseMs: number,
 ): Promise<boolean> {
   steps.begin(stepName(id));
   try {
-    await api.applyTweak(id);
+    await change();
   } catch {
     steps.advance();
     return false;
   }
-  setStatus(id, true);
+  setStatus(id, applied);
   steps.advance();
   await sleep(pauseMs);
   return true;
+}
+
+export function applySkippingFailure(
+  deps: Pick<BulkDeps, 'api' | 'setStatus' | 'sleep'>,
+  id: string,
+  steps: Pick<FlowSteps, 'begin' | 'advance'>,
+  pauseMs: number,
+): Promise<boolean> {
+  return changeSkippingFailure(deps, () => deps.api.applyTweak(id), id, true, steps, pauseMs);
+}
+
+export function revertSkippingFailure(
+  deps: ChangeDeps & { api: { revertTweak(id: string): Promise<unknown> } },
+  id: string,
+  steps: Pick<FlowSteps, 'begin' | 'advance'>,
+  pauseMs: number,
+): Promise<boolean> {
+  return changeSkippingFailure(deps, () => deps.api.revertTweak(id), id, false, steps, pauseMs);
 }

@@ -1,7 +1,7 @@
-import { stepName, stoppedText } from '../../lib/flowText';
+import { stoppedText } from '../../lib/flowText';
 import { untracked, type FlowSteps } from '../../lib/flowRuns';
 import { planSize, type ProfilePlan } from '../../lib/profilePlan';
-import { applySkippingFailure } from '../dashboard/applySkippingFailure';
+import { applySkippingFailure, revertSkippingFailure } from '../dashboard/applySkippingFailure';
 import type { BulkApi, BulkDeps } from '../dashboard/optimizeNow';
 import { restorePointFirst } from '../dashboard/restorePointFirst';
 
@@ -9,25 +9,6 @@ export const PROFILE_PAUSE_MS = 70;
 
 export interface ProfileDeps extends BulkDeps {
   api: BulkApi & { revertTweak(id: string): Promise<unknown> };
-}
-
-// The revert counterpart of applySkippingFailure: a failure is counted as done and the run goes on.
-async function revertSkippingFailure(
-  { api, setStatus, sleep }: ProfileDeps,
-  id: string,
-  steps: Pick<FlowSteps, 'begin' | 'advance'>,
-): Promise<boolean> {
-  steps.begin(stepName(id));
-  try {
-    await api.revertTweak(id);
-  } catch {
-    steps.advance();
-    return false;
-  }
-  setStatus(id, false);
-  steps.advance();
-  await sleep(PROFILE_PAUSE_MS);
-  return true;
 }
 
 // Carries out what an imported profile would change: a restore point first when the profile asks
@@ -48,7 +29,7 @@ export async function runProfile(
   if (restorePoint && !(await restorePointFirst(deps, steps))) return;
   const work = [
     ...plan.toApply.map((id) => () => applySkippingFailure(deps, id, steps, PROFILE_PAUSE_MS)),
-    ...plan.toRevert.map((id) => () => revertSkippingFailure(deps, id, steps)),
+    ...plan.toRevert.map((id) => () => revertSkippingFailure(deps, id, steps, PROFILE_PAUSE_MS)),
   ];
   let held = 0;
   for (const step of work) {
