@@ -95,6 +95,8 @@ function answers(entries) {
   return found;
 }
 
+// The runtime's key of the view's first document.
+const firstKey = '0000000000000000000000000d0c0001';
 const message = (id, kind, fields) => ({t: '@TOKEN@', d: '@DOC@', id, kind, ...fields});
 const invoke = (id, cmd, args = {}) => ({do: 'message', text: JSON.stringify(message(id, 'invoke', {cmd, args}))});
 const windowOp = (id, op) => ({do: 'message', text: JSON.stringify(message(id, 'window', {op}))});
@@ -165,6 +167,9 @@ const main = await run('main', [
   {do: 'wait', for: '__zyne_answer__(', count: 5 + burst},
   invoke(17, 'detect_tweaks', {ids: ['game_mode', 'disable_widgets']}),
   waitAnswer(17),
+  // Links the desktop must not open (the openable ones would start a browser on the test machine).
+  ...['file:///C:/Windows/win.ini', 'javascript:alert(1)', 'ms-settings:', 'C:\\Windows\\notepad.exe'].map(
+    (url, i) => ({do: 'message', text: JSON.stringify(message(70 + i, 'open_url', {url}))})),
   // Window operations of the page, then the system's own.
   windowOp(20, 'minimize'), {do: 'inspect'},
   windowOp(21, 'unmaximize'), {do: 'inspect'},
@@ -179,6 +184,9 @@ const main = await run('main', [
   badApply({text: badText('@TOKEN@', {id: 30})}),
   badApply({source: `${origin}/index.html`, text: badText('@TOKEN@', {id: 31})}),
   {do: 'navigate', uri: `${origin}/index.html`},
+  // A late message of the first document and one of the second: each answer names its own.
+  {do: 'message', text: JSON.stringify({...message(60, 'invoke', {cmd: 'tweak_status', args: {id: 'game_mode'}}), d: firstKey})},
+  invoke(61, 'tweak_status', {id: 'game_mode'}),
   windowOp(40, 'close'),
 ]);
 {
@@ -295,7 +303,14 @@ const main = await run('main', [
   }
   const detected = JSON.stringify(one(17)?.value);
   check(/"game_mode":"applied"/.test(detected) && /"disable_widgets":"not_applied"/.test(detected), `main: detect_tweaks ${detected}`);
-  check(got.every((a) => a.document === '0000000000000000000000000d0c0001' || a.id === 40), 'main: an answer for another document');
+  const appDocuments = entries.filter((e) => e.event === 'document' && e.uri.startsWith(origin)).map((e) => e.key);
+  const [firstDocument, secondDocument] = [appDocuments[0], appDocuments.at(-1)];
+  check(firstDocument === firstKey && appDocuments.length === 2, `main: app documents ${appDocuments}`);
+  check(got.every((a) => a.document === ([40, 61].includes(a.id) ? secondDocument : firstDocument)), 'main: an answer for another document');
+  check(one(60)?.document === firstDocument && one(61)?.document === secondDocument, 'main: answers not tied to the document that asked');
+  for (let i = 0; i < 4; i++) {
+    check(one(70 + i)?.ok === false && /^refused address: /.test(one(70 + i)?.value), `main: open_url ${JSON.stringify(one(70 + i))}`);
+  }
 
   // Window.
   const shots = inspections(entries);
