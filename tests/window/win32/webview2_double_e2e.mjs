@@ -217,6 +217,8 @@ const main = await run('main', [
   check(first?.visible && first?.foreground, 'main: the window is not visible and in front');
   check(JSON.stringify(first?.bounds) === JSON.stringify(first?.client), 'main: bounds are not the client area');
   check(first?.client[2] === 1180 && first?.client[3] === 760, `main: first page area ${first?.client}`);
+  check(first && first.min_track[0] - (first.outer[2] - first.outer[0] - first.client[2]) === 980 &&
+        first.min_track[1] - (first.outer[3] - first.outer[1] - first.client[3]) === 640, `main: minimum ${first?.min_track}`);
   // Settings, after start-up.
   const expected = {
     AreDevToolsEnabled: false, IsZoomControlEnabled: false, AreHostObjectsAllowed: false,
@@ -353,12 +355,27 @@ setDpi(144);
   check(shot && shot.min_track[0] - (shot.outer[2] - shot.outer[0] - shot.client[2]) === 1470, `old-runtime: minimum ${shot?.min_track}`);
 }
 
-// --- Run 3: 192 DPI --------------------------------------------------------------------------------
+// --- Run 3: 192 DPI, on a runtime of middle age (settings 5, controller 2) ----------------------
 setDpi(192);
 {
-  const {entries, code} = await run('dpi-192', [{do: 'inspect'}, {do: 'window', op: 'close'}]);
+  const {entries, code} = await run('dpi-192', [
+    {config: {settings_version: 5, controller_version: 2}},
+    {do: 'inspect'},
+    {do: 'window', op: 'close'},
+  ]);
   check(code === 0, `dpi-192: exit code ${code}`);
   const shot = inspections(entries)[0];
+  // Each feature off where its interface is offered; the rest left as the runtime has them.
+  const wanted = {
+    AreBrowserAcceleratorKeysEnabled: false, IsGeneralAutofillEnabled: false, IsPasswordAutosaveEnabled: false,
+    IsPinchZoomEnabled: false, IsSwipeNavigationEnabled: true, IsReputationCheckingRequired: true,
+    IsNonClientRegionSupportEnabled: false, AreDefaultContextMenusEnabled: false,
+  };
+  for (const [name, value] of Object.entries(wanted)) {
+    check(shot?.settings?.[name] === value, `dpi-192: setting ${name} is ${shot?.settings?.[name]}, expected ${value}`);
+  }
+  check(shot?.background?.[0] === 255 && shot?.background?.[1] === 7, `dpi-192: background ${shot?.background}`);
+  check(shot?.allow_external_drop === true && calls(entries, 'ICoreWebView2Controller::put_AllowExternalDrop').length === 0, 'dpi-192: drops set without the interface');
   check(shot?.dpi === 192 && shot?.client[2] === 2360 && shot?.client[3] === 1520, `dpi-192: page area ${shot?.client}`);
   check(shot && shot.min_track[0] - (shot.outer[2] - shot.outer[0] - shot.client[2]) === 1960 &&
         shot.min_track[1] - (shot.outer[3] - shot.outer[1] - shot.client[3]) === 1280, `dpi-192: minimum ${shot?.min_track}`);
