@@ -217,6 +217,14 @@ const main = await run('main', [
   check(first?.visible && first?.foreground, 'main: the window is not visible and in front');
   check(JSON.stringify(first?.bounds) === JSON.stringify(first?.client), 'main: bounds are not the client area');
   check(first?.client[2] === 1180 && first?.client[3] === 760, `main: first page area ${first?.client}`);
+  // What shows is the page: the sizing border on the left, right and bottom is invisible.
+  const centred = (shot) => {
+    const border = (shot.outer[2] - shot.outer[0] - shot.client[2]) / 2;
+    const page = [shot.outer[0] + border, shot.outer[1], shot.outer[2] - border, shot.outer[3] - border];
+    return Math.abs(shot.work[0] + shot.work[2] - page[0] - page[2]) <= 1 &&
+      Math.abs(shot.work[1] + shot.work[3] - page[1] - page[3]) <= 1;
+  };
+  check(first && centred(first), `main: ${first?.outer} not centred in ${first?.work}`);
   check(first && first.min_track[0] - (first.outer[2] - first.outer[0] - first.client[2]) === 980 &&
         first.min_track[1] - (first.outer[3] - first.outer[1] - first.client[3]) === 640, `main: minimum ${first?.min_track}`);
   // Settings, after start-up.
@@ -317,8 +325,8 @@ const main = await run('main', [
   // Window.
   const shots = inspections(entries);
   const after = (id) => shots.find((s) => s.seq > (entries.find((e) => e.event === 'message' && e.json.includes(`\\"id\\":${id},`))?.seq ?? 1e9));
-  check(after(20)?.minimized === true, 'main: not minimised');
-  check(after(21)?.minimized === false && after(21)?.maximized === false, 'main: not restored');
+  check(after(20)?.minimized === true && after(20)?.webview_visible === false, 'main: not minimised, or the view still visible');
+  check(after(21)?.minimized === false && after(21)?.maximized === false && after(21)?.webview_visible === true, 'main: not restored');
   check(after(22)?.maximized === true, 'main: not maximised');
   check(after(23)?.maximized === false, 'main: toggle did not restore');
   check(one(24)?.ok === true, 'main: startDragging not answered');
