@@ -405,6 +405,8 @@ for (const [name, config, dialog] of [
   check(calls(entries, 'ICoreWebView2::Navigate').length === 0, `${name}: navigated`);
 }
 
+// The server and its services end with the test, as its display does.
+spawnSync(wineserver, ['-k'], {env, stdio: 'ignore'});
 if (failures.length) {
   console.error(failures.map((f) => `FAIL: ${f}`).join('\n'));
   process.exit(1);
