@@ -1,6 +1,5 @@
 // Web resource requests and responses: the page's files as the page would get them.
 
-
 #include "runtime.h"
 
 namespace zyne::webview2_double {
