@@ -136,6 +136,7 @@ const refusedUris = [
 restartServer();
 setDpi(96);
 const burst = 200;
+const workerBurst = 20;
 const badApply = (fields) => ({do: 'message', ...fields});
 const badText = (token, overrides = {}) =>
   JSON.stringify({t: token, d: '@DOC@', id: 0, kind: 'invoke', cmd: 'apply_tweak', args: {id: 'disable_widgets'}, ...overrides});
@@ -164,7 +165,9 @@ const main = await run('main', [
   // Text the JSON reader refuses (an unpaired surrogate, as JSON.stringify writes one).
   {do: 'message', text: '{"t":"@TOKEN@","d":"@DOC@","id":16,"kind":"invoke","cmd":"tweak_status","args":{"id":"\\ud800"}}'},
   {do: 'message', repeat: burst, text: JSON.stringify(message('5@N@', 'invoke', {cmd: 'tweak_status', args: {id: 'game_mode'}})).replace('"5@N@"', '5@N@')},
-  {do: 'wait', for: '__zyne_answer__(', count: 5 + burst},
+  // And some that answer from the worker pool.
+  {do: 'message', repeat: workerBurst, text: JSON.stringify(message('9@N@', 'invoke', {cmd: 'get_live_stats'})).replace('"9@N@"', '9@N@')},
+  {do: 'wait', for: '__zyne_answer__(', count: 5 + burst + workerBurst},
   invoke(17, 'detect_tweaks', {ids: ['game_mode', 'disable_widgets']}),
   waitAnswer(17),
   // Links the desktop must not open (the openable ones would start a browser on the test machine).
@@ -311,6 +314,10 @@ const main = await run('main', [
   for (let n = 1; n <= burst; n++) {
     check(byId(Number(`5${n}`)).length === 1, `main: burst message ${n} answered ${byId(Number(`5${n}`)).length} times`);
   }
+  for (let n = 1; n <= workerBurst; n++) {
+    const list = byId(Number(`9${n}`));
+    check(list.length === 1 && list[0].ok && 'cpu_usage' in list[0].value, `main: live stats ${n} answered ${JSON.stringify(list)}`);
+  }
   const detected = JSON.stringify(one(17)?.value);
   check(/"game_mode":"applied"/.test(detected) && /"disable_widgets":"not_applied"/.test(detected), `main: detect_tweaks ${detected}`);
   const appDocuments = entries.filter((e) => e.event === 'document' && e.uri.startsWith(origin)).map((e) => e.key);
@@ -330,6 +337,9 @@ const main = await run('main', [
   check(after(22)?.maximized === true, 'main: not maximised');
   check(after(23)?.maximized === false, 'main: toggle did not restore');
   check(one(24)?.ok === true, 'main: startDragging not answered');
+  for (const shot of shots.filter((x) => x.exists && !x.minimized)) {
+    check(JSON.stringify(shot.bounds) === JSON.stringify(shot.client), `main: bounds ${shot.bounds} for the client area ${shot.client}`);
+  }
   const resized = shots.find((s) => s.outer[2] - s.outer[0] === 1500);
   check(resized && JSON.stringify(resized.bounds) === JSON.stringify(resized.client), 'main: bounds did not follow a resize');
   const smallest = shots.find((s, i) => i > shots.indexOf(resized) && s.outer);
