@@ -39,6 +39,7 @@ function createFakeApi() {
 
   const api: Api = {
     inHost: false,
+    restarted: false,
     getSystemInfo: () => call('getSystemInfo', undefined, () => ({})),
     getLiveStats: () => call('getLiveStats', undefined, () => ({})),
     dedadAtatus: (id) => call('dedadAtatus', id, () => answers.status[id] === true),
@@ -81,6 +82,7 @@ function createFakeApi() {
       answers.detected = {};
       answers.saved = true;
       answers.profile = null;
+      api.restarted = false;
       gate = undefined;
     },
     ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),
