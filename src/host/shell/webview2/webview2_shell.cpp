@@ -37,6 +37,7 @@
 #include "host/shell/primary_button.h"
 #include "host/shell/shell.h"
 #include "host/shell/web_process_recovery.h"
+#include "host/shell/webview2/browser_features.h"
 #include "host/shell/webview2/com_callback.h"
 #include "host/shell/webview2/win32_file_dialog.h"
 #include "host/shell/webview2/win32_recovery_dialog.h"
@@ -248,6 +249,11 @@ void destroy_icon(HICON icon) {
 }
 using OwnedIcon = UniqueHandle<HICON, &destroy_icon, nullptr>;
 
+void delete_brush(HBRUSH brush) {
+  DeleteObject(brush);
+}
+using OwnedBrush = UniqueHandle<HBRUSH, &delete_brush, nullptr>;
+
 // Where the webview keeps its profile: the user's local application data, under the application
 // id, never beside the program file.
 std::optional<std::wstring> profile_folder() {
@@ -347,6 +353,10 @@ class WebView2Shell final : public Shell, private PageWindow {
     // The application icon resource (id 1) for the class; the window's own icon is set below.
     window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The page's own background until the view paints: no white flash at start.
+    background_.reset(
+        CreateSolidBrush(RGB(webview2::kPageRed, webview2::kPageGreen, webview2::kPageBlue)));
+    window_class.hbrBackground = background_.get();
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0) {
       return false;
@@ -447,9 +457,7 @@ class WebView2Shell final : public Shell, private PageWindow {
         DestroyWindow(hwnd);
         return 0;
       case WM_DESTROY:
-        if (controller_) {
-          controller_.get()->Close();
-        }
+        close_webview();
         hwnd_ = nullptr;
         post_target_->store(nullptr);
         PostQuitMessage(exit_code_);
@@ -482,6 +490,17 @@ class WebView2Shell final : public Shell, private PageWindow {
     }
     params->rgrc[0].top = top;
     return result;
+  }
+
+  // The window is going: the view closes with it and every reference to the runtime's objects is
+  // given back now, since the program ends without destroying the shell.
+  void close_webview() {
+    if (controller_) {
+      controller_.get()->Close();
+    }
+    view_.reset();
+    controller_.reset();
+    environment_.reset();
   }
 
   void fit_view() {
@@ -595,6 +614,8 @@ class WebView2Shell final : public Shell, private PageWindow {
 #ifdef NDEBUG
     settings.get()->put_AreDevToolsEnabled(FALSE);
 #endif
+    webview2::turn_off_browser_features(settings.get());
+    webview2::set_page_background(controller_.get());
     // The page's title bar (app-region: drag) becomes the window's caption: drag, the system
     // menu, double click to maximise. Older runtimes lack it; the injected script then moves the
     // window through startDragging instead.
@@ -831,12 +852,7 @@ class WebView2Shell final : public Shell, private PageWindow {
   // The browser process is gone and with it the view: a new environment and controller in the
   // same window, on the same profile, whose first document is told it is a restart.
   void recreate_view() {
-    if (controller_) {
-      controller_.get()->Close();  // already closed by the runtime; harmless then
-    }
-    view_.reset();
-    controller_.reset();
-    environment_.reset();
+    close_webview();  // the runtime has closed the old view already; this gives it back
     bridge_script_id_.clear();
     restarting_view_ = true;
     restart_navigation_pending_ = true;
@@ -947,6 +963,7 @@ class WebView2Shell final : public Shell, private PageWindow {
   // The window that tasks of worker threads are posted to; null once it is destroyed.
   std::shared_ptr<std::atomic<HWND>> post_target_ = std::make_shared<std::atomic<HWND>>(nullptr);
   OwnedIcon icon_;
+  OwnedBrush background_;
   // Not even the minimum size fits the work area: the window shows maximised.
   bool start_maximised_ = false;
   ComRef<ICoreWebView2Environment> environment_;
