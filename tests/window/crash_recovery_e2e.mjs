@@ -127,6 +127,12 @@ await driveProgram(program, world.env, () => screenshot('crash-recovery-failure'
   assert.equal(running.child.exitCode, null);
   console.log('ok - the tweak in flight finished and was recorded; the new page shows it');
 
+  // Only the restarted document is told so: an ordinary reload after it is a plain start.
+  await wd.execute('location.reload()');
+  await wd.waitFor(`return document.querySelector('main h1')?.textContent === 'Network' &&
+                        window.__HOST_BRIDGE__.restarted === false`, 'the reloaded page', 30000);
+  console.log('ok - a later reload is an ordinary start');
+
   // A second loss within the minute: the window asks instead of reloading again.
   dead = await killWebProcess(running);
   await question();

@@ -266,8 +266,8 @@ class GtkWebKitShell final : public Shell, private PageWindow {
     } else if (event == WEBKIT_LOAD_FINISHED &&
                self->restart_script_ == RestartScript::kCommitted) {
       // The restarted document has its flag; any later one (a reload from the context menu, say)
-      // is an ordinary start again. A load that an earlier one's end interrupts never committed,
-      // so its end leaves the flag in place for the reload.
+      // is an ordinary start again. The end of a load cut short before it committed (the one
+      // the restart replaced) leaves the flag in place.
       self->restart_script_ = RestartScript::kNone;
       self->install_bridge_script(/*restarted=*/false);
     }
@@ -333,7 +333,7 @@ class GtkWebKitShell final : public Shell, private PageWindow {
                                         gpointer data) {
     auto* self = static_cast<GtkWebKitShell*>(data);
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->window_ == nullptr) {
-      return;  // never asked for by this program; the window is closing otherwise
+      return;  // this program never ends its web process; a window being destroyed needs no page
     }
     // The dead document's commands still finish on the workers, and their answers go nowhere.
     self->session_.document_changed();
