@@ -35,6 +35,8 @@ export interface FakeHostConfig {
   hold?: string[];
   // What `open_profile` answers before anything was saved (none: the dialog is cancelled).
   profile?: Record<string, unknown>;
+  // What `session_accounts` answers (none: the program runs as the desktop's user).
+  accounts?: { program_user: string; desktop_user: string | null; differs: boolean; per_user_tweaks: string[] };
 }
 
 // The fake host knows the same tweaks as the real one, so it can refuse any other id.

@@ -286,7 +286,18 @@ void check_at_unload() {
             std::to_string(by_program) + " references)");
     }
   }
-  record(json{{"event", "unloaded"}, {"leaks", leaks}});
+  // Windows of the window thread still on screen: a program that failed must leave none.
+  int shown = 0;
+  if (s.window_thread != 0) {
+    EnumThreadWindows(
+        s.window_thread,
+        [](HWND window, LPARAM count) {
+          *reinterpret_cast<int*>(count) += IsWindowVisible(window) ? 1 : 0;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+  }
+  record(json{{"event", "unloaded"}, {"leaks", leaks}, {"windows_shown", shown}});
 }
 
 // --- Text -------------------------------------------------------------------------------------

@@ -1715,18 +1715,23 @@ void run_step(const json& step) {
       next_step();
       return;
     }
+    bool view_heard = false;
     for (Controller* c : environment->controllers) {
       if (!c->closed && c->view != nullptr) {
         ProcessFailed* failed =
             make_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
-        c->view->events.raise("ProcessFailed", c->view, failed);
+        view_heard = c->view->events.raise("ProcessFailed", c->view, failed) || view_heard;
         unhold(failed);
       }
     }
     environment->gone = true;
     BrowserExited* exited = make_browser_exited();
-    environment->events.raise("BrowserProcessExited", environment, exited);
+    const bool environment_heard =
+        environment->events.raise("BrowserProcessExited", environment, exited);
     unhold(exited);
+    record(json{{"event", "browser_process_exited"},
+                {"process_failed_heard", view_heard},
+                {"browser_process_exited_heard", environment_heard}});
     post_task(next_step);
     return;
   }

@@ -92,6 +92,9 @@ export function createPreview(random: Random = Math.random) {
         return sampleScripts(idOf(args));
       case 'run_cleanup':
         return { freed_mb: Math.trunc(200 + 1800 * random()) };
+      // Outside the host there is no other account to speak of.
+      case 'session_accounts':
+        return { program_user: 'PREVIEW\\you', desktop_user: 'PREVIEW\\you', differs: false, per_user_tweaks: [] };
       default:
         return null;
     }

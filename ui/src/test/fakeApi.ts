@@ -1,7 +1,7 @@
 import type { Api } from '../lib/api';
 import { tweakChanged } from '../lib/tweakChanges';
 import type { Profile } from '../lib/profile';
-import type { CleanupResult, DetectedStates, TweakScripts } from '../lib/types';
+import type { CleanupResult, DetectedStates, SessionAccounts, TweakScripts } from '../lib/types';
 
 export interface Call {
   op: string;
@@ -22,6 +22,7 @@ function createFakeApi() {
     // What the save dialog answers (false: cancelled) and the profile the open dialog gives.
     saved: true,
     profile: null as Profile | null,
+    accounts: { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] } as SessionAccounts,
   };
   const scriptsOf = (id: string): TweakScripts => ({ apply: `apply ${id}`, revert: `revert ${id}`, check: `check ${id}` });
   // Like the real api, a successful change tells the listeners that a reading went stale.
@@ -54,6 +55,8 @@ function createFakeApi() {
     tweakScripts: (id) => call('tweakScripts', id, () => scriptsOf(id)),
     saveProfile: (profile) => call('saveProfile', profile.name, () => answers.saved),
     openProfile: () => call('openProfile', undefined, () => answers.profile),
+    // Not recorded: the notices ask it once per document, beside each page's own commands.
+    sessionAccounts: () => Promise.resolve({ ...answers.accounts }),
     windowOp: () => undefined,
   };
 
@@ -83,6 +86,7 @@ function createFakeApi() {
       answers.saved = true;
       answers.profile = null;
       api.restarted = false;
+      answers.accounts = { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] };
       gate = undefined;
     },
     ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),
