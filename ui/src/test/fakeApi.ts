@@ -40,6 +40,7 @@ function createFakeApi() {
 
   const api: Api = {
     inHost: false,
+    restarted: false,
     getSystemInfo: () => call('getSystemInfo', undefined, () => ({})),
     getLiveStats: () => call('getLiveStats', undefined, () => ({})),
     dedadAtatus: (id) => call('dedadAtatus', id, () => answers.status[id] === true),
@@ -84,6 +85,7 @@ function createFakeApi() {
       answers.detected = {};
       answers.saved = true;
       answers.profile = null;
+      api.restarted = false;
       answers.accounts = { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] };
       gate = undefined;
     },
