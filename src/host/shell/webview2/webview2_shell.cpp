@@ -140,7 +140,9 @@ constexpr wchar_t kRuntimeDownloadPage[] =
 
 HRESULT CALLBACK on_dialog_notification(HWND, UINT notification, WPARAM, LPARAM link, LONG_PTR) {
   if (notification == TDN_HYPERLINK_CLICKED && link != 0) {
-    platform::open_url(to_utf8(reinterpret_cast<const wchar_t*>(link)));
+    // Handed over before the dialog returns: the program ends right after it, which would cut
+    // off a link still on its way on a thread of its own.
+    platform::open_link(to_utf8(reinterpret_cast<const wchar_t*>(link)));
   }
   return S_OK;
 }
