@@ -10,6 +10,7 @@
 #include "dedada/prior_state.h"
 #include "dedada/tweak_detection.h"
 #include "dedada/tweak_table.h"
+#include "platform/windows_command_line.h"
 #include "pwsh_test_support.h"
 #include "winsim/machine/machine_json.h"
 #include "winsim/machine/store.h"
@@ -628,6 +629,21 @@ TEST(UndoToPrior, ThePriorInWordsAgainstTheRevert) {
   EXPECT_EQ(service_versus[0].item, "SysMain service start");
   EXPECT_EQ(service_versus[0].revert_sets, "Automatic");
   EXPECT_EQ(service_versus[0].undo_restores, "Manual");
+}
+
+// Windows hands a process at most 32767 UTF-16 units of command line, and the script travels in
+// it: the snapshot of the whole table must fit, quotes escaped, with room to spare.
+TEST(UndoToPrior, TheSnapshotOfEveryTweakFitsOneWindowsCommandLine) {
+  std::vector<const zyne::dedada::TweakEntry*> entries;
+  for (const auto& entry : zyne::dedada::tweak_table()) {
+    entries.push_back(&entry);
+  }
+  const std::vector<std::string> arguments = {
+      "-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+      "Bypass",     "-Command",        zyne::dedada::snapshot_script(entries, "0123456789abcdef")};
+  const std::string line = zyne::platform::windows_command_line(
+      "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe", arguments);
+  EXPECT_LT(line.size(), 28000u);  // ASCII: one UTF-16 unit a byte
 }
 
 TEST(UndoToPrior, ASnapshotLineCountsOnlyWhenItsPartRanToItsEnd) {
