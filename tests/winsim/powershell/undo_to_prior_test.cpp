@@ -504,10 +504,12 @@ TEST(UndoToPrior, HostileValuesComeBackByteForByteAndRunNothing) {
       put(m, kClsid + "\\InprocServer32",
           RegistryValue::sz("v" + std::to_string(i) + kHostile[i], kHostile[i]));
     }
-    // Key names hold anything but a backslash (and the stand-in globs *, ? and [ even in
-    // -LiteralPath, so those stay out).
-    put(m, kClsid + "\\InprocServer32\\" + kHostile[5] + kHostile[7] + kHostile[8],
+    // Key names hold wildcard characters too (a backslash in a text makes a deeper key).
+    put(m, kClsid + "\\InprocServer32\\" + kHostile[5] + kHostile[7] + kHostile[8] + " [*?]",
         RegistryValue::sz(kHostile[2], kHostile[3]));
+    // The apply reaches each interface through -Path, which globs: no wildcards here.
+    put(m, kInterfaces + "\\{" + kHostile[0] + kHostile[6] + kHostile[9] + "}",
+        RegistryValue::sz("TcpAckFrequency", kHostile[10]));
     NetAdapter& adapter = first_up(m);
     adapter.name = "Ether'\xE2\x80\x98net $(New-Item -Path 'HKCU:\\Pwned8' -Force)`;";
     set_static_dns(m, {"9.9.9.9"});
@@ -515,7 +517,8 @@ TEST(UndoToPrior, HostileValuesComeBackByteForByteAndRunNothing) {
   const PcState before = state_of(*folder.load());
   std::vector<std::string> cannot_undo;
   snapshot_apply_undo(
-      {"keyboard_fast", "mouse_accel_off", "classic_context_menu", "dns_cloudflare"}, cannot_undo);
+      {"keyboard_fast", "mouse_accel_off", "classic_context_menu", "dns_cloudflare", "nagle_off"},
+      cannot_undo);
   expect_same_pc(before, state_of(*folder.load()));
   EXPECT_TRUE(cannot_undo.empty());
 }
