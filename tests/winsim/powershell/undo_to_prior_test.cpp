@@ -379,6 +379,12 @@ std::map<std::string, PriorState> snapshot_apply_undo(const std::vector<std::str
     EXPECT_TRUE(prior.has_value()) << id << ": its prior state was not captured";
     if (prior) {
       priors[id] = *prior;
+      // Every prior reads in words, one row per item, against the revert as well.
+      const auto* entry = zyne::dedada::find_tweak(id);
+      EXPECT_FALSE(zyne::dedada::describe_apply(*entry, *prior).empty()) << id;
+      EXPECT_EQ(zyne::dedada::describe_apply(*entry, *prior).size(),
+                zyne::dedada::compare_revert_and_undo(*entry, *prior).size())
+          << id;
     }
   }
   std::string applies;
@@ -632,6 +638,7 @@ TEST(UndoToPrior, ThePriorInWordsAgainstTheRevert) {
   EXPECT_EQ(service_versus[0].item, "SysMain service start");
   EXPECT_EQ(service_versus[0].revert_sets, "Automatic");
   EXPECT_EQ(service_versus[0].undo_restores, "Manual");
+  EXPECT_TRUE(zyne::dedada::undo_differs_from_revert(*sysmain, *priors[1].second));
 }
 
 // Windows hands a process at most 32767 UTF-16 units of command line, and the script travels in
