@@ -7,6 +7,7 @@
 #include "dedada/prior_state.h"
 #include "dedada/prior_state_codec.h"
 #include "dedada/prior_state_facets.h"
+#include "dedada/prior_state_shape.h"
 #include "dedada/script_templates.h"
 #include "dedada/tweak_detection.h"
 #include "dedada/tweak_rows.h"
@@ -654,7 +655,13 @@ std::optional<PriorState> prior_from(const TweakEntry& entry, const std::vector<
     }
     parts.push_back(std::move(*part));
   }
-  return json{{"tweak", entry.id}, {"facets", std::move(parts)}};
+  json prior = {{"tweak", entry.id}, {"facets", std::move(parts)}};
+  // What undo would refuse (a netsh state outside its list, a server that is no address) is
+  // not a prior that can be undone to: unknown, as an unreadable one.
+  if (!prior::is_valid_prior(entry, prior)) {
+    return std::nullopt;
+  }
+  return prior;
 }
 
 }  // namespace
