@@ -468,6 +468,25 @@ TEST(UndoToPrior, EveryTweakFromSeededPriorsComesBackExactly) {
   expect_packages_named(before, after, cannot_undo);
 }
 
+// The same one tweak at a time, as the switch does it: nothing another tweak of a flow changes
+// (the power plan that power_ultimate makes) stands in for what this one must restore.
+TEST(UndoToPrior, EachTweakOnItsOwnComesBackExactly) {
+  MachineFolder folder;
+  StandInEnvironment environment(folder.root());
+  seed(folder, [&](Machine& m) {
+    for (const auto& [id, change] : seeded_priors()) {
+      change(m);
+    }
+  });
+  const PcState before = state_of(*folder.load());
+  for (const auto& id : all_ids()) {
+    SCOPED_TRACE(id);
+    std::vector<std::string> cannot_undo;  // debloat_apps: packages aside, as everywhere
+    snapshot_apply_undo({id}, cannot_undo);
+    expect_same_pc(before, state_of(*folder.load()));
+  }
+}
+
 TEST(UndoToPrior, EveryTweakOnAFreshPcComesBackExactly) {
   MachineFolder folder;
   StandInEnvironment environment(folder.root());
