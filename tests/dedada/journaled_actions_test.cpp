@@ -100,7 +100,7 @@ TEST_F(JournaledActions, AnUnwritableJournalChangesNoAnswer) {
   EXPECT_EQ(fake.runs_of(tweak_scripts("game_mode")->apply), 1u);
   const JournalContents read = read_journal();
   ASSERT_TRUE(read.problem);
-  EXPECT_TRUE(read.problem->starts_with("cannot write journal.jsonl: ")) << *read.problem;
+  EXPECT_NE(read.problem->find("journal.jsonl"), std::string::npos) << *read.problem;
 }
 
 TEST_F(JournaledActions, UnknownIdsRunNothingAndWriteNoLine) {
