@@ -142,7 +142,7 @@ Result<void> append_line_to(const fs::path& folder, const std::string& line) {
   return {};
 }
 
-JournalContents read_named(std::string_view name) {
+JournalContents read_named(std::string_view name, std::string_view mentioning) {
   JournalContents contents;
   const Result<fs::path> folder = journal_folder();
   if (!folder) {
@@ -153,7 +153,7 @@ JournalContents read_named(std::string_view name) {
   const platform::FileBytes read = read_file(file);
   switch (read.kind) {
     case platform::FileBytes::Kind::kRead:
-      contents = parse_journal(read.bytes);
+      contents = parse_journal(read.bytes, mentioning);
       break;
     case platform::FileBytes::Kind::kMissing:
       break;
@@ -190,8 +190,10 @@ Result<void> append_journal(const JournalEntry& entry) {
   return appended;
 }
 
-JournalContents read_journal() {
-  JournalContents contents = read_named(kFileName);
+namespace {
+
+JournalContents read_current(std::string_view mentioning) {
+  JournalContents contents = read_named(kFileName, mentioning);
   if (const std::optional<std::string> failed = last_append_problem()) {
     contents.problem = failed;
   } else if (!contents.problem) {
@@ -203,11 +205,25 @@ JournalContents read_journal() {
   return contents;
 }
 
-JournalContents read_old_journal() {
-  return read_named(kOldFileName);
+}  // namespace
+
+JournalContents read_journal() {
+  return read_current({});
 }
 
-JournalContents parse_journal(std::string_view bytes) {
+JournalContents read_journal_of(std::string_view id) {
+  std::string quoted;
+  quoted += '"';
+  quoted += id;
+  quoted += '"';
+  return read_current(quoted);
+}
+
+JournalContents read_old_journal() {
+  return read_named(kOldFileName, {});
+}
+
+JournalContents parse_journal(std::string_view bytes, std::string_view mentioning) {
   JournalContents contents;
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
@@ -218,7 +234,7 @@ JournalContents parse_journal(std::string_view bytes) {
     }
     const std::string_view text = bytes.substr(0, end);
     bytes.remove_prefix(end + 1);
-    if (text.empty()) {
+    if (text.empty() || (!mentioning.empty() && text.find(mentioning) == std::string_view::npos)) {
       continue;
     }
     if (std::optional<JournalEntry> entry = parse_journal_line(text)) {

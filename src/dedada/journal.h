@@ -50,7 +50,12 @@ Result<void> append_journal(const JournalEntry& entry);
 JournalContents read_journal();
 JournalContents read_old_journal();
 
-// The lines of a file's bytes: for the readers above, and for tests.
-JournalContents parse_journal(std::string_view bytes);
+// Only the lines that mention `id` (as a JSON string), the others left unread: what an apply or
+// an undo needs to know of one tweak, without parsing a journal of megabytes.
+JournalContents read_journal_of(std::string_view id);
+
+// The lines of a file's bytes: for the readers above, and for tests. With `mentioning`, a line
+// without that text is left out unread (and not counted).
+JournalContents parse_journal(std::string_view bytes, std::string_view mentioning = {});
 
 }  // namespace zyne::dedada

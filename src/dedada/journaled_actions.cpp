@@ -40,7 +40,7 @@ Capture capture_needed(std::string_view id, const JournalContents& journal,
 
 PriorToRecord prior_for_apply(std::string_view id, const std::optional<std::string>& group,
                               const ScriptRunner& run) {
-  const JournalContents journal = read_journal();
+  const JournalContents journal = read_journal_of(id);
   switch (capture_needed(id, journal, open_priors(journal.lines), load_applied())) {
     case Capture::kAlreadyOpen:
       return {true, std::nullopt};
@@ -165,7 +165,7 @@ Result<void> undo_tweak(std::string_view id, const std::optional<std::string>& g
   if (tweak == nullptr) {
     return Error{"unknown tweak: " + std::string(id)};
   }
-  const auto open = open_priors(read_journal().lines);
+  const auto open = open_priors(read_journal_of(id).lines);
   const auto found = open.find(id);
   if (found == open.end() || !found->second.prior) {
     return Error{no_prior_text(id)};
