@@ -55,12 +55,14 @@ void describe(HistoryEntry& shown, const OpenPriors& open) {
 // Both generations, oldest first; a carried line stands once, where it was first written.
 std::vector<JournalEntry> all_lines(const JournalContents& old, const JournalContents& current) {
   std::vector<JournalEntry> lines;
-  std::set<std::string> seen;
-  for (const JournalContents* contents : {&old, &current}) {
-    for (const JournalLine& line : contents->lines) {
-      if (seen.insert(line.entry.entry).second) {
-        lines.push_back(line.entry);
-      }
+  std::set<std::string, std::less<>> in_old;
+  for (const JournalLine& line : old.lines) {
+    in_old.insert(line.entry.entry);
+    lines.push_back(line.entry);
+  }
+  for (const JournalLine& line : current.lines) {
+    if (!line.entry.carried || !in_old.contains(line.entry.entry)) {
+      lines.push_back(line.entry);
     }
   }
   return lines;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "dedada/journal_history.h"
 #include "dedada/journal_priors.h"
 #include "store_folder.h"
 
@@ -184,6 +185,12 @@ TEST_F(Journal, RollingPastItsBoundKeepsEveryOpenPriorAndOneOldGeneration) {
     EXPECT_EQ(after.at(id).entry, open.entry) << id;
     EXPECT_EQ(after.at(id).prior, open.prior) << id;
   }
+
+  // The history reads both generations, each carried line once.
+  const HistoryPage history = journal_history(0, 1);
+  EXPECT_EQ(history.total, parse_journal(bytes).lines.size() + 1);
+  ASSERT_EQ(history.entries.size(), 1u);
+  EXPECT_EQ(history.entries[0].line.entry, last.entry);
 
   // A second roll copies the carried lines as they are.
   std::string grown = read_file(journal_file());
