@@ -129,12 +129,12 @@ TEST_F(ProfileCheck, MakesTheRestorePointFirstAndOnlyWhenSomethingChanges) {
   EXPECT_EQ(applied.value().restore_point, RestorePoint::kCreated);
   ASSERT_GE(recorder.scripts.size(), 3u);
   EXPECT_EQ(recorder.scripts[1], maintenance::restore_point_script()) << "right after the check";
-  // Then at most the one run that captures the prior states, then the changes.
+  // Then the one run that captures the prior states of the tweaks to apply, then the changes.
   const auto changes = recorder.scripts.begin() + 2;
   const auto first_apply =
       std::find(changes, recorder.scripts.end(), dedada::tweak_scripts("game_mode")->apply);
   ASSERT_NE(first_apply, recorder.scripts.end());
-  EXPECT_LE(first_apply - changes, 1);
+  EXPECT_EQ(first_apply - changes, 1);
 
   recorder.scripts.clear();
   const Result<ApplyReport> again = apply_profile(profile, system_of(recorder), false);
