@@ -58,5 +58,7 @@ struct RevertVersusUndo {
 };
 std::vector<RevertVersusUndo> compare_revert_and_undo(const TweakEntry& entry,
                                                       const PriorState& prior);
+// Whether undo to `prior` leaves anything other than the revert would: the card's "differs".
+bool undo_differs_from_revert(const TweakEntry& entry, const PriorState& prior);
 
 }  // namespace zyne::dedada
