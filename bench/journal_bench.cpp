@@ -134,30 +134,39 @@ BENCHMARK(BM_ApplyWithPriorState)->UseRealTime()->Unit(benchmark::kMillisecond)-
 void BM_OptimizeNow(benchmark::State& state) {
   SlowStandIn stand_in;
   const std::vector<std::string> ids = recommended_ids();
+  const auto bare_flow = [&] {
+    must(zyne::maintenance::create_restore_point(run_powershell));
+    for (const std::string& id : ids) {
+      static_cast<void>(zyne::dedada::apply_tweak(id, run_powershell));
+    }
+  };
+  const auto journaled_flow = [&] {
+    const std::string group = zyne::dedada::begin_flow("optimize", ids, run_powershell);
+    must(zyne::maintenance::journaled_restore_point(group, run_powershell));
+    for (const std::string& id : ids) {
+      static_cast<void>(zyne::dedada::journaled_apply(id, group, run_powershell));
+    }
+    zyne::dedada::end_flow(group);
+  };
   std::vector<double> bare;
   std::vector<double> journaled;
+  bool bare_first = true;
   for (auto _ : state) {
-    stand_in.reset();
-    bare.push_back(seconds_of([&] {
-      must(zyne::maintenance::create_restore_point(run_powershell));
-      for (const std::string& id : ids) {
-        static_cast<void>(zyne::dedada::apply_tweak(id, run_powershell));
+    // Each side goes first in every other round, so a drift in the machine's load meets both.
+    for (int side = 0; side < 2; ++side) {
+      stand_in.reset();
+      if ((side == 0) == bare_first) {
+        bare.push_back(seconds_of(bare_flow));
+      } else {
+        journaled.push_back(seconds_of(journaled_flow));
       }
-    }));
-    stand_in.reset();
-    journaled.push_back(seconds_of([&] {
-      const std::string group = zyne::dedada::begin_flow("optimize", ids, run_powershell);
-      must(zyne::maintenance::journaled_restore_point(group, run_powershell));
-      for (const std::string& id : ids) {
-        static_cast<void>(zyne::dedada::journaled_apply(id, group, run_powershell));
-      }
-      zyne::dedada::end_flow(group);
-    }));
+    }
+    bare_first = !bare_first;
   }
   state.counters["bare_s"] = median(bare);
   state.counters["journaled_s"] = median(journaled);
   state.counters["x_optimize"] = median(journaled) / median(bare);
 }
-BENCHMARK(BM_OptimizeNow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OptimizeNow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
