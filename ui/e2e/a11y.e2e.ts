@@ -114,7 +114,7 @@ describe('accessibility', () => {
     await page.keyboard.press('Enter');
     await waitForToast(page, '37 optimizations applied 🚀');
     // Nagle's algorithm is one of the 37, so the count stays at 37.
-    expect(await textOf(page, 'applied-count')).toBe('37/64');
+    expect(await textOf(page, 'applied-count')).toBe('37/57');
   });
 
   it('turns motion down when the system asks for less', async () => {

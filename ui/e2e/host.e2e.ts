@@ -62,7 +62,7 @@ describe('inside the host', () => {
     await waitForToast(page, `Failed: ${error}`);
     expect(await ids(page, 'apply_tweak')).toEqual(['power_ultimate', 'cpu_unpark', 'usb_suspend_off']);
     expect(await commands(page, 'create_restore_point')).toHaveLength(1);
-    expect(await textOf(page, 'applied-count')).toBe('2/64');
+    expect(await textOf(page, 'applied-count')).toBe('2/57');
     await page.getByRole('button', { name: 'Optimize now' }).waitFor();
   });
 

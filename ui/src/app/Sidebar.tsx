@@ -1,4 +1,4 @@
-import { Gamepad2, LayoutDashboard, Settings } from 'lucide-react';
+import { Gamepad2, History, LayoutDashboard, Settings } from 'lucide-react';
 import { categories } from '../catalogue';
 import { Logo } from '../components/Logo';
 import { NavItem } from './NavItem';
@@ -18,6 +18,7 @@ export function Sidebar() {
         {categories.map((c) => (
           <NavItem key={c.id} to={`/c/${c.id}`} icon={c.icon} label={c.name} sub={c.desc} />
         ))}
+        <NavItem to="/history" icon={History} label="History" sub="Every change, and undo" />
         <NavItem to="/settings" icon={Settings} label="Settings" />
       </nav>
     </aside>

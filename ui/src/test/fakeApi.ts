@@ -2,6 +2,9 @@ import type { Api } from '../lib/api';
 import { tweakChanged } from '../lib/tweakChanges';
 import type { Profile } from '../lib/profile';
 import type { CleanupResult, DetectedStates, TweakScripts } from '../lib/types';
+import type { HistoryPage, UndoInfoAnswer } from '../lib/journal';
+
+export const FAKE_GROUP = '00000000000000aa';
 
 export interface Call {
   op: string;
@@ -22,6 +25,8 @@ function createFakeApi() {
     // What the save dialog answers (false: cancelled) and the profile the open dialog gives.
     saved: true,
     profile: null as Profile | null,
+    history: { entries: [], total: 0, skippedLines: 0, journalProblem: null } as HistoryPage,
+    undoInfo: { tweaks: {}, journalProblem: null } as UndoInfoAnswer,
   };
   const scriptsOf = (id: string): TweakScripts => ({ apply: `apply ${id}`, revert: `revert ${id}`, check: `check ${id}` });
   // Like the real api, a successful change tells the listeners that a reading went stale.
@@ -53,6 +58,11 @@ function createFakeApi() {
     tweakScripts: (id) => call('tweakScripts', id, () => scriptsOf(id)),
     saveProfile: (profile) => call('saveProfile', profile.name, () => answers.saved),
     openProfile: () => call('openProfile', undefined, () => answers.profile),
+    beginFlow: (flow, ids) => call('beginFlow', `${flow}[${ids.join(',')}]`, () => FAKE_GROUP),
+    endFlow: (group) => call('endFlow', group, () => undefined),
+    history: (offset = 0, limit = 200) => call('history', `${offset}+${limit}`, () => answers.history),
+    undoTweak: (id) => call('undoTweak', id, changing(id)),
+    undoInfo: (ids) => call('undoInfo', ids?.join(','), () => answers.undoInfo),
     windowOp: () => undefined,
   };
 
@@ -81,6 +91,8 @@ function createFakeApi() {
       answers.detected = {};
       answers.saved = true;
       answers.profile = null;
+      answers.history = { entries: [], total: 0, skippedLines: 0, journalProblem: null };
+      answers.undoInfo = { tweaks: {}, journalProblem: null };
       gate = undefined;
     },
     ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),
