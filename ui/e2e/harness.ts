@@ -35,6 +35,14 @@ export interface FakeHostConfig {
   hold?: string[];
   // What `open_profile` answers before anything was saved (none: the dialog is cancelled).
   profile?: Record<string, unknown>;
+  // The journal the host holds already, oldest first, in the shape `history` answers.
+  journal?: Record<string, unknown>[];
+  // Per tweak what an apply changes: [item, before, after, what the revert sets].
+  values?: Record<string, [string, string, string, string][]>;
+  journalProblem?: string;
+  skippedLines?: number;
+  // Tweaks the journal shows as undoable but whose prior state the host no longer holds.
+  forgotten?: string[];
 }
 
 // The fake host knows the same tweaks as the real one, so it can refuse any other id.

@@ -12,13 +12,13 @@ export function Sidebar() {
       <nav className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto px-3 pb-3">
         <NavItem to="/" icon={LayoutDashboard} label="Dashboard" />
         <NavItem to="/gamemode" icon={Gamepad2} label="Game Mode" />
+        <NavItem to="/history" icon={History} label="History" />
         <div className="px-3 pb-1.5 pt-4 text-[10px] font-bold uppercase tracking-widest text-slate-600">
           Optimizations
         </div>
         {categories.map((c) => (
           <NavItem key={c.id} to={`/c/${c.id}`} icon={c.icon} label={c.name} sub={c.desc} />
         ))}
-        <NavItem to="/history" icon={History} label="History" sub="Every change, and undo" />
         <NavItem to="/settings" icon={Settings} label="Settings" />
       </nav>
     </aside>
