@@ -164,6 +164,21 @@ describe('a tweak card with a recorded prior state', () => {
   });
 });
 
+describe('a journal the host cannot keep', () => {
+  it('is said once for the page, and the tweaks still work', async () => {
+    const problem = 'The history of changes cannot be kept (journal.jsonl is read-only); changes still work';
+    const page = await open('/c/input', { journalProblem: 'journal.jsonl is read-only' });
+    for (const name of ['Fastest keyboard repeat', 'Instant mouse hover']) {
+      await card(page, name).getByRole('button', { name: 'What this changes' }).click();
+      await card(page, name).locator('pre').first().waitFor();
+    }
+    await expect.poll(async () => (await commands(page, 'undo_info')).length).toBe(2);
+    await page.getByRole('switch', { name: 'Instant mouse hover', exact: true }).click();
+    await waitForToast(page, 'Instant mouse hover applied');
+    expect((await toasts(page)).filter((t) => t === problem)).toHaveLength(1);
+  });
+});
+
 describe('every bulk flow is one group of the journal', () => {
   it.each([
     { name: 'Optimize now sends its group with each command and ends it', fail: [] },

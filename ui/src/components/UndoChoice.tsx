@@ -3,7 +3,8 @@ import { useEffect, useState } from 'react';
 import { findTweak } from '../catalogue';
 import { api } from '../lib/api';
 import type { UndoInfo } from '../lib/journal';
-import { useAppStore } from '../store/appStore';
+import { journalProblemOnce } from '../lib/journalNotice';
+import { appStore, useAppStore } from '../store/appStore';
 import { Spinner } from './Spinner';
 
 const setsText = (info: UndoInfo, pick: 'revertSets' | 'undoRestores') =>
@@ -23,7 +24,10 @@ export function UndoChoice({ tweakId }: { tweakId: string }) {
   useEffect(() => {
     let live = true;
     api.undoInfo([tweakId]).then(
-      (answer) => live && setInfo(answer.tweaks[tweakId] ?? null),
+      (answer) => {
+        journalProblemOnce(answer.journalProblem, (message) => appStore.getState().notify(message, 'warn'));
+        if (live) setInfo(answer.tweaks[tweakId] ?? null);
+      },
       () => live && setInfo(null),
     );
     return () => {

@@ -1,5 +1,5 @@
 import { Copy, History, TriangleAlert } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { FlowProgress } from '../../components/FlowProgress';
 import { PageFrame } from '../../components/PageFrame';
 import { Spinner } from '../../components/Spinner';
@@ -7,7 +7,8 @@ import { api } from '../../lib/api';
 import { copyText } from '../../lib/copyText';
 import { errorText } from '../../lib/errorText';
 import { inFlowGroup } from '../../lib/flowGroup';
-import { trackFlow } from '../../lib/flowRuns';
+import { trackFlow, useLatestRun } from '../../lib/flowRuns';
+import { journalProblemShown } from '../../lib/journalNotice';
 import { appStore } from '../../store/appStore';
 import { bulkDeps } from '../dashboard/bulkDeps';
 import { HistoryDaySection } from './HistoryDaySection';
@@ -18,7 +19,13 @@ import { useHistory } from './useHistory';
 
 export function HistoryPage() {
   const { view, reload, loadMore } = useHistory();
-  const [undoing, setUndoing] = useState(false);
+  const [starting, setStarting] = useState(false);
+  // A run started before the user left the page and came back still holds the buttons.
+  const running = useLatestRun('undoSince');
+  const undoing = starting || running !== undefined;
+  useEffect(() => {
+    if (view.problem !== null) journalProblemShown();
+  }, [view.problem]);
   const days = useMemo(() => historyDays(view.entries), [view.entries]);
   const summaries = useMemo(() => flowSummaries(view.entries), [view.entries]);
 
@@ -32,7 +39,7 @@ export function HistoryPage() {
 
   const startUndoSince = (entry: string) => {
     const ids = undoSincePlan(view.entries, view.entries.findIndex((e) => e.entry === entry));
-    setUndoing(true);
+    setStarting(true);
     const done =
       ids.length === 0
         ? undoSince(bulkDeps(), ids)
@@ -40,7 +47,7 @@ export function HistoryPage() {
             inFlowGroup(api, 'undo_since', [], (group) => undoSince(bulkDeps(group), ids, steps)),
           );
     void done.finally(() => {
-      setUndoing(false);
+      setStarting(false);
       void reload();
     });
   };
