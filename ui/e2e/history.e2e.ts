@@ -77,12 +77,18 @@ describe('the History page', () => {
       .getByText('Cannot be undone: Microsoft.BingWeather, Microsoft.GetHelp. Reinstall from the Microsoft Store')
       .waitFor();
     await screenshot(page, 'history-host', true);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.getByRole('button', { name: 'Copy as text' }).click();
+    await waitForToast(page, 'History copied');
+    // The whole journal, also the lines not yet paged in.
+    expect((await page.evaluate(() => navigator.clipboard.readText())).match(/Cleaned Temporary files/g)).toHaveLength(52);
 
     // 56 lines, 50 to a page.
     await page.getByRole('button', { name: 'Load more (6 older)' }).click();
     await expect.poll(() => page.getByRole('heading', { name: /^Cleaned Temporary files$/ }).count()).toBe(52);
     expect((await commands(page, 'history')).map((c) => c.args)).toEqual([
       { offset: '0', limit: '50' },
+      { offset: '0', limit: '56' },
       { offset: '50', limit: '50' },
     ]);
 

@@ -29,9 +29,14 @@ export function HistoryPage() {
   const days = useMemo(() => historyDays(view.entries), [view.entries]);
   const summaries = useMemo(() => flowSummaries(view.entries), [view.entries]);
 
-  const copy = () => {
+  // The whole history, not only the pages shown; what is shown when the host cannot answer.
+  const copy = async () => {
     const { notify } = appStore.getState();
-    copyText(historyText(view.entries)).then(
+    const whole = await api.history(0, Math.max(view.total, view.entries.length)).then(
+      (page) => page.entries,
+      () => view.entries,
+    );
+    copyText(historyText(whole)).then(
       () => notify('History copied', 'ok'),
       (error: unknown) => notify(`Failed: ${errorText(error)}`, 'error'),
     );
@@ -53,7 +58,7 @@ export function HistoryPage() {
   };
 
   const actions = (
-    <button type="button" className="btn-ghost titlebar-no-drag" disabled={view.entries.length === 0} onClick={copy}>
+    <button type="button" className="btn-ghost titlebar-no-drag" disabled={view.entries.length === 0} onClick={() => void copy()}>
       <Copy size={15} aria-hidden="true" /> Copy as text
     </button>
   );
