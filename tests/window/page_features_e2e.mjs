@@ -81,7 +81,10 @@ const headingShown = (wd, heading) => wd.waitFor(
     `return document.querySelector('main h1')?.textContent.includes(arguments[0])`,
     `the ${heading} page`, 20000, heading);
 
+// The sidebar scrolls once its entries outgrow the window, and WebDriver clicks only what shows.
 async function openRoute(wd, hash, heading) {
+  await wd.execute(`document.querySelector(arguments[0]).scrollIntoView({block: 'nearest'})`,
+                   `a[href="${hash}"]`);
   await wd.click(await wd.findCss(`a[href="${hash}"]`));
   await headingShown(wd, heading);
   await sleep(600);  // the page transition has ended
