@@ -151,8 +151,40 @@ class FileLock {
 // A thread that already holds the lock of `path` must not ask again.
 FileResult<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& path);
 
-// Asks the desktop to open `url` with its default handler. Does not wait for the outcome.
+// How open_link handed a link to the desktop.
+enum class LinkOpening {
+  kRefused,       // not an http, https, mailto or tel address (see link_opening.h): nothing ran
+  kDesktopShell,  // the desktop's own shell took it, so its handler runs with the shell's rights
+  kThisProcess,   // started from this process (no desktop shell to ask), with this one's rights
+  kFailed,        // no way took it
+};
+
+// Hands `url` to the desktop's default handler for its scheme, for http, https, mailto and tel
+// only. On Windows through the shell of the user's desktop (Explorer), never from this process
+// while that shell can be reached: the program runs elevated, and a browser or mail program that
+// it started itself would run as administrator. Blocks until the link is handed over, not until
+// it has opened.
+LinkOpening open_link(const std::string& url);
+
+// open_link on a thread of its own: returns at once, and the outcome is not reported.
 void open_url(const std::string& url);
+
+// --- Accounts --------------------------------------------------------------------------------
+
+// The account this program runs as, and the one that sits at the desktop. They differ after an
+// over-the-shoulder elevation: a standard user's prompt asks for an administrator's password, and
+// the program then runs as that administrator, so the per-user settings it changes are the
+// administrator's. Names are "DOMAIN\user" as Windows shows them.
+struct SessionAccounts {
+  std::string program_user;
+  std::optional<std::string> desktop_user;  // nothing when the desktop's user cannot be told
+  bool differs = false;                     // only when both are known and not the same account
+};
+
+// On Windows the desktop's user is the user of the desktop shell's process (the owner of the
+// shell window), compared with this process's user by SID. POSIX has no such split: the desktop
+// user is the program's own, unless ZYNE_DESKTOP_USER names another, so tests can take that part.
+SessionAccounts session_accounts();
 
 // --- System facts ----------------------------------------------------------------------------
 

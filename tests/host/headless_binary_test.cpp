@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "dedada/tweak_table.h"
 #include "platform/platform.h"
 #include "runner/scoped_env.h"
 
@@ -205,3 +207,35 @@ TEST_F(HeadlessBinaryTest, EmptyInputEndsAtOnceWithExitCodeZero) {
 }
 
 }  // namespace
+
+// Which account the program changes and whose desktop it is, with the desktop's user injected:
+// the same user, or another one (an administrator's password typed into a standard user's
+// prompt leaves the program running as that administrator).
+TEST_F(HeadlessBinaryTest, TellsWhetherTheProgramRunsAsTheDesktopsUser) {
+  std::string per_user = "[";
+  for (const zyne::dedada::TweakEntry& entry : zyne::dedada::tweak_table()) {
+    if (entry.per_user) {
+      per_user += (per_user.size() > 1 ? ",\"" : "\"") + entry.id + "\"";
+    }
+  }
+  per_user += "]";
+  const std::string me = zyne::platform::session_accounts().program_user;
+  ASSERT_FALSE(me.empty());
+  struct Case {
+    std::optional<std::string> desktop_user;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, "\"desktop_user\":\"" + me + "\",\"differs\":false"},
+      {"", "\"desktop_user\":\"" + me + "\",\"differs\":false"},
+      {me, "\"desktop_user\":\"" + me + "\",\"differs\":false"},
+      {"PC\\alice", R"("desktop_user":"PC\\alice","differs":true)"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv desktop("ZYNE_DESKTOP_USER", c.desktop_user);
+    EXPECT_EQ(run_headless("{\"id\":1,\"cmd\":\"session_accounts\"}\n").lines,
+              std::vector<std::string>{"{\"id\":1,\"ok\":{\"program_user\":\"" + me + "\"," +
+                                       c.answer + ",\"per_user_tweaks\":" + per_user + "}}"})
+        << c.desktop_user.value_or("(unset)");
+  }
+}

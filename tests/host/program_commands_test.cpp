@@ -34,6 +34,7 @@ TEST(ProgramCommands, HoldsTheCommandsWithTheirArgumentsAndThreads) {
       {"create_restore_point", {}, RunsOn::kPool},
       {"detect_tweaks", {{"ids", ArgKind::kTextList, true}}, RunsOn::kPool},
       {"tweak_scripts", {{"id", ArgKind::kText, false}}, RunsOn::kCaller},
+      {"session_accounts", {}, RunsOn::kPool},
       {"save_profile", {{"profile", ArgKind::kText, false}}, RunsOn::kPool},
       {"open_profile", {}, RunsOn::kPool},
   };

@@ -6,6 +6,7 @@
 //   node page_features_e2e.mjs <bin dir> <artefacts dir>
 
 import assert from 'node:assert/strict';
+import os from 'node:os';
 import path from 'node:path';
 
 import {driveProgram, invoke, sleep} from './webdriver.mjs';
@@ -29,6 +30,8 @@ const CONTROL = '\uE009';
 async function withProgram(options, check) {
   const world = freshWorld(binDir, options);
   world.winsim('set', 'elevated', 'true');
+  // Stands in for an over-the-shoulder elevation: another account sits at the desktop.
+  if (options.desktopUser) world.env.ZYNE_DESKTOP_USER = options.desktopUser;
   await driveProgram(program, world.env, () => screenshot('features-failure'), async (_, wd) => {
     await headingShown(wd, 'Dashboard');
     await wd.recordToasts();
@@ -133,7 +136,17 @@ async function tabTo(wd, name) {
 }
 
 async function checkDrift() {
-  await withProgram({}, async (wd, world) => {
+  await withProgram({desktopUser: 'PC\\ada'}, async (wd, world) => {
+    // The program runs as this Linux user, whose per-user settings the tweaks change.
+    const me = os.userInfo().username;
+    await textShown(wd, `Running as ${me}, not as PC\\ada`);
+    await openRoute(wd, '#/c/input', 'Input');
+    // The test runs in the page, so the note goes in as text.
+    const note = JSON.stringify(`Changes the settings of ${me}, not those of PC\\ada`);
+    await waitForCard(wd, 'Disable mouse acceleration', `(s) => s.text.includes(${note})`,
+                      'the per-user note on the mouse card');
+    console.log('ok - another desktop user: the dashboard says so, per-user cards are marked');
+
     const nagle = await invoke(wd, 'tweak_scripts', {id: 'nagle_off'});
     const throttling = await invoke(wd, 'tweak_scripts', {id: 'net_throttling_off'});
 
@@ -158,6 +171,7 @@ async function checkDrift() {
     const changed = await waitForCard(wd, NAGLE, (s) => s.text.includes('Changed back by Windows'),
                                       '"Changed back by Windows" on the Nagle card');
     assert.equal(changed.checked, 'true', 'the reading never changes the switch');
+    assert.ok(!changed.text.includes('Changes the settings of'), 'Nagle is a machine-wide tweak');
     assert.ok(!changed.text.includes('Already set'));
     screenshot('4-drift-category');
     console.log('ok - category page marks "Changed back by Windows" and "Already set"');

@@ -20,8 +20,11 @@ const card = (page: Page, name: string): Locator =>
   page.locator('main .card').filter({ has: page.getByRole('heading', { name, exact: true }) });
 const switchOf = (page: Page, name: string) => page.getByRole('switch', { name, exact: true });
 const markers = (page: Page) => page.locator('main').getByText(/^(Changed back by Windows|Already set)$/);
+// The accounts notices' one question is not part of any flow.
 const cmdLog = async (page: Page) =>
-  (await hostCalls(page)).map((c) => `${c.cmd} ${'id' in c.args ? String(c.args.id) : JSON.stringify(c.args.ids ?? '')}`);
+  (await hostCalls(page))
+    .filter((c) => c.cmd !== 'session_accounts')
+    .map((c) => `${c.cmd} ${'id' in c.args ? String(c.args.id) : JSON.stringify(c.args.ids ?? '')}`);
 
 const PRIVACY_IDS = [
   'telemetry_off',

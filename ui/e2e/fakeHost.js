@@ -1,6 +1,6 @@
 // Stands in for the desktop shell's bridge: installed before the page's scripts run, it answers
 // every command, records each call in window.__hostCalls and fails the calls it is told to.
-// The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, delays, profile, tweakIds } first
+// The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, delays, profile, accounts, tweakIds } first
 // (see harness.ts). Besides the record (`applied`) it keeps what the simulated Windows holds:
 // every recorded tweak at first, changed by `detected`, then by each apply and revert.
 // It keeps a journal as the host does: `journal` seeds it (oldest first, in the shape `history`
@@ -150,6 +150,9 @@
       }
       return { tweaks, journal_problem: problem };
     },
+    // The program runs as the desktop's user unless the test names two accounts.
+    session_accounts: () =>
+      config.accounts || { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] },
   };
 
   function failure(cmd, args) {

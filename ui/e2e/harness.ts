@@ -43,6 +43,8 @@ export interface FakeHostConfig {
   skippedLines?: number;
   // Tweaks the journal shows as undoable but whose prior state the host no longer holds.
   forgotten?: string[];
+  // What `session_accounts` answers (none: the program runs as the desktop's user).
+  accounts?: { program_user: string; desktop_user: string | null; differs: boolean; per_user_tweaks: string[] };
 }
 
 // The fake host knows the same tweaks as the real one, so it can refuse any other id.

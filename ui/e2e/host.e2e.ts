@@ -182,4 +182,39 @@ describe('inside the host', () => {
     await page.getByRole('link', { name: /Game Mode\s+Idle/ }).click();
     await page.locator('h1', { hasText: 'Gaming' }).waitFor();
   });
+
+  it('says which account the per-user tweaks change when it is not the desktop user', async () => {
+    const accounts = {
+      program_user: 'PC\\admin',
+      desktop_user: 'PC\\ada',
+      differs: true,
+      per_user_tweaks: ['advertising_id_off', 'mouse_accel_off'],
+    };
+    const page = await open('/', { accounts });
+    await page.getByRole('heading', { name: 'Running as PC\\admin, not as PC\\ada' }).waitFor();
+    expect(await textOf(page, 'accounts-text')).toContain(
+      'the 2 per-user tweaks (mouse, keyboard, visual effects and more, marked on their cards) change the settings of PC\\admin, not those of PC\\ada.',
+    );
+    await screenshot(page, 'dashboard-other-account');
+
+    await page.getByRole('link', { name: /Privacy/ }).click();
+    await page.locator('h1', { hasText: 'Privacy' }).waitFor();
+    const note = 'Changes the settings of PC\\admin, not those of PC\\ada';
+    const cardOf = (name: string) => page.locator('.card').filter({ has: page.getByRole('heading', { name, exact: true }) });
+    await cardOf('Disable advertising ID').getByText(note).waitFor();
+    expect(await cardOf('Disable telemetry').getByText(note).count()).toBe(0);
+    expect(await page.getByTestId('per-user-note').count()).toBe(1);
+    // Asked once for the whole document, however many views show it.
+    expect(await commands(page, 'session_accounts')).toHaveLength(1);
+
+    const same = await open('/c/privacy', {
+      accounts: { ...accounts, desktop_user: 'PC\\admin', differs: false },
+    });
+    await same.getByRole('heading', { name: 'Disable advertising ID', exact: true }).waitFor();
+    await expect.poll(() => commands(same, 'session_accounts')).toHaveLength(1);
+    expect(await same.getByTestId('per-user-note').count()).toBe(0);
+    await same.getByRole('link', { name: /Dashboard/ }).click();
+    await same.locator('h1', { hasText: 'Dashboard' }).waitFor();
+    expect(await same.getByRole('heading', { name: /^Running as/ }).count()).toBe(0);
+  });
 });

@@ -11,6 +11,7 @@
 #include "maintenance/cleanup.h"
 #include "maintenance/restore_point.h"
 #include "maintenance/system_info.h"
+#include "platform/platform.h"
 
 namespace zyne::host {
 namespace {
@@ -52,6 +53,30 @@ HandlerResult scripts_of(std::string_view id) {
   json += ",\"check\":";
   wire::append_text(json, scripts->check);
   return json + "}";
+}
+
+// {"program_user":...,"desktop_user":...,"differs":...,"per_user_tweaks":[...]}: which account
+// the program changes settings of, and which tweaks change that account's own settings rather
+// than the machine's (in table order).
+HandlerResult accounts_of(const platform::SessionAccounts& accounts) {
+  std::string json = "{\"program_user\":";
+  wire::append_text(json, accounts.program_user);
+  json += ",\"desktop_user\":";
+  if (accounts.desktop_user) {
+    wire::append_text(json, *accounts.desktop_user);
+  } else {
+    json += wire::null();
+  }
+  json += ",\"differs\":" + wire::boolean(accounts.differs) + ",\"per_user_tweaks\":[";
+  bool first = true;
+  for (const dedada::TweakEntry& entry : dedada::tweak_table()) {
+    if (entry.per_user) {
+      json += first ? "" : ",";
+      wire::append_text(json, entry.id);
+      first = false;
+    }
+  }
+  return json + "]}";
 }
 
 }  // namespace
@@ -114,6 +139,11 @@ std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
        {id},
        RunsOn::kCaller,
        [](const Arguments& args) { return scripts_of(args.text(0)); }},
+      // On the pool: naming an account may ask the domain controller.
+      {"session_accounts",
+       {},
+       RunsOn::kPool,
+       [](const Arguments&) { return accounts_of(platform::session_accounts()); }},
       // Both wait for the user in the system's dialog, so they hold a worker, never the window.
       {"save_profile",
        {{"profile", ArgKind::kText}},

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "host/bridge/request_json.h"
+#include "platform/link_opening.h"
 
 namespace zyne::host {
 namespace {
@@ -230,15 +231,7 @@ std::optional<PageMessage> parse_page_message(std::string_view text, std::string
 }
 
 bool is_openable_url(std::string_view url) {
-  const std::size_t colon = url.find(':');
-  if (colon == std::string_view::npos) {
-    return false;
-  }
-  std::string scheme;
-  for (char c : url.substr(0, colon)) {
-    scheme.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
-  }
-  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+  return platform::is_openable_link(url);
 }
 
 std::string new_bridge_token() {

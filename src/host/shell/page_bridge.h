@@ -46,7 +46,7 @@ struct PageMessage {
 // reader's reason when its id, document key and token can still be read.
 std::optional<PageMessage> parse_page_message(std::string_view text, std::string_view token);
 
-// True for the schemes the desktop may open for the page: http, https, mailto and tel.
+// True for the addresses the desktop may open for the page (platform::is_openable_link).
 bool is_openable_url(std::string_view url);
 
 // A fresh secret that only the injected script of this process knows.

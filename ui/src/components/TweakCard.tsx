@@ -2,6 +2,7 @@ import { m } from 'framer-motion';
 import type { TweakRecord } from '../catalogue';
 import { useAppStore } from '../store/appStore';
 import { DriftMarker } from './DriftMarker';
+import { PerUserNote } from './PerUserNote';
 import { RunButton } from './RunButton';
 import { ScriptsDisclosure } from './ScriptsDisclosure';
 import { TweakBadges } from './TweakBadges';
@@ -33,6 +34,7 @@ export function TweakCard({ tweak }: { tweak: TweakRecord }) {
           {!tweak.action && <DriftMarker tweak={tweak} />}
         </div>
         <p className="mt-1 text-[12.5px] leading-snug text-slate-500">{tweak.desc}</p>
+        {!tweak.action && <PerUserNote tweakId={tweak.id} />}
         {!tweak.action && <ScriptsDisclosure tweakId={tweak.id} />}
       </div>
       {tweak.action ? (

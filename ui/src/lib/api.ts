@@ -3,10 +3,18 @@ import { previewAnswer } from './preview';
 import { downloadProfile, pickProfile } from './previewFiles';
 import { profileText, readProfileAnswer, type Profile } from './profile';
 import type { FlowName, HistoryPage, UndoInfoAnswer } from './journal';
-import { readApplied, readCleanupResult, readDetected, readLiveStats, readScripts, readSystemInfo } from './readAnswer';
+import {
+  readApplied,
+  readCleanupResult,
+  readDetected,
+  readLiveStats,
+  readScripts,
+  readSessionAccounts,
+  readSystemInfo,
+} from './readAnswer';
 import { readGroup, readHistory, readUndoInfo } from './readJournal';
 import { tweakChanged } from './tweakChanges';
-import type { CleanupResult, DetectedStates, LiveStats, SystemInfo, TweakScripts } from './types';
+import type { CleanupResult, DetectedStates, LiveStats, SessionAccounts, SystemInfo, TweakScripts } from './types';
 
 type Invoke = (cmd: string, args: CommandArgs) => Promise<unknown>;
 export type WindowOp = 'minimize' | 'toggleMaximize' | 'close';
@@ -98,6 +106,8 @@ export const api = {
     if (profile === null) throw 'the host answered something that is not a profile';
     return profile;
   },
+  // Whose settings the per-user tweaks change, and whether that is the desktop's user.
+  sessionAccounts: async (): Promise<SessionAccounts> => readSessionAccounts(await callHost('session_accounts')),
   windowOp,
 };
 

@@ -117,6 +117,9 @@ export function createPreview(random: Random = Math.random, now: () => Date = ()
         journal.cleaned(askedIds(args), freed_mb, args);
         return { freed_mb };
       }
+      // Outside the host there is no other account to speak of.
+      case 'session_accounts':
+        return { program_user: 'PREVIEW\\you', desktop_user: 'PREVIEW\\you', differs: false, per_user_tweaks: [] };
       default:
         return null;
     }

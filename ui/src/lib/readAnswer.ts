@@ -1,4 +1,12 @@
-import type { CleanupResult, DetectedState, DetectedStates, LiveStats, SystemInfo, TweakScripts } from './types';
+import type {
+  CleanupResult,
+  DetectedState,
+  DetectedStates,
+  LiveStats,
+  SessionAccounts,
+  SystemInfo,
+  TweakScripts,
+} from './types';
 
 type Shape<T> = { [K in keyof T]-?: 'string' | 'number' };
 
@@ -62,4 +70,19 @@ export function readDetected(raw: unknown): DetectedStates {
 export function readScripts(raw: unknown): TweakScripts {
   const got: Partial<TweakScripts> = pick(raw, scriptsShape);
   return { apply: got.apply ?? '', revert: got.revert ?? '', check: got.check ?? '' };
+}
+
+// Says "differs" only for an answer that names both accounts; anything less reads as the same
+// account, so no notice is ever drawn from an answer the page does not understand.
+export function readSessionAccounts(raw: unknown): SessionAccounts {
+  const source = raw !== null && typeof raw === 'object' && !Array.isArray(raw) ? (raw as Record<string, unknown>) : {};
+  const program_user = typeof source.program_user === 'string' ? source.program_user : '';
+  const desktop_user = typeof source.desktop_user === 'string' ? source.desktop_user : null;
+  const ids = Array.isArray(source.per_user_tweaks) ? source.per_user_tweaks : [];
+  return {
+    program_user,
+    desktop_user,
+    differs: source.differs === true && program_user !== '' && desktop_user !== null,
+    per_user_tweaks: ids.filter((id): id is string => typeof id === 'string'),
+  };
 }

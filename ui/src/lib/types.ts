@@ -44,3 +44,13 @@ export interface TweakScripts {
   revert: string;
   check: string;
 }
+
+// Which account the program runs as and who sits at the desktop. They differ when an
+// administrator's password was typed into a standard user's elevation prompt: the per-user tweaks
+// (`per_user_tweaks`, ids of the host's table) then change the administrator's settings.
+export interface SessionAccounts {
+  program_user: string;
+  desktop_user: string | null;
+  differs: boolean;
+  per_user_tweaks: string[];
+}

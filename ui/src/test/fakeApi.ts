@@ -1,7 +1,7 @@
 import type { Api } from '../lib/api';
 import { tweakChanged } from '../lib/tweakChanges';
 import type { Profile } from '../lib/profile';
-import type { CleanupResult, DetectedStates, TweakScripts } from '../lib/types';
+import type { CleanupResult, DetectedStates, SessionAccounts, TweakScripts } from '../lib/types';
 import type { HistoryPage, UndoInfoAnswer } from '../lib/journal';
 
 export const FAKE_GROUP = '00000000000000aa';
@@ -27,6 +27,7 @@ function createFakeApi() {
     profile: null as Profile | null,
     history: { entries: [], total: 0, skippedLines: 0, journalProblem: null } as HistoryPage,
     undoInfo: { tweaks: {}, journalProblem: null } as UndoInfoAnswer,
+    accounts: { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] } as SessionAccounts,
   };
   const scriptsOf = (id: string): TweakScripts => ({ apply: `apply ${id}`, revert: `revert ${id}`, check: `check ${id}` });
   // Like the real api, a successful change tells the listeners that a reading went stale.
@@ -63,6 +64,8 @@ function createFakeApi() {
     history: (offset = 0, limit = 200) => call('history', `${offset}+${limit}`, () => answers.history),
     undoTweak: (id) => call('undoTweak', id, changing(id)),
     undoInfo: (ids) => call('undoInfo', ids?.join(','), () => answers.undoInfo),
+    // Not recorded: the notices ask it once per document, beside each page's own commands.
+    sessionAccounts: () => Promise.resolve({ ...answers.accounts }),
     windowOp: () => undefined,
   };
 
@@ -93,6 +96,7 @@ function createFakeApi() {
       answers.profile = null;
       answers.history = { entries: [], total: 0, skippedLines: 0, journalProblem: null };
       answers.undoInfo = { tweaks: {}, journalProblem: null };
+      answers.accounts = { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] };
       gate = undefined;
     },
     ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),

@@ -16,6 +16,7 @@ vi.mock('../../lib/api', () => ({
       Promise.resolve({ cpu_usage: (host.cpu += 10), ram_used: 8, ram_total: 32, processes: 210 - host.cpu / 10 }),
   },
 }));
+vi.mock('../../components/AccountsNotice', () => ({ AccountsNotice: () => null }));
 vi.mock('./HeroCard', () => ({ HeroCard: () => (draws.hero++, null) }));
 vi.mock('./SystemCard', () => ({ SystemCard: () => (draws.system++, null) }));
 vi.mock('../../components/QuickstartCard', () => ({ QuickstartCard: () => (draws.quickstart++, null) }));

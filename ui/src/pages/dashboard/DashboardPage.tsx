@@ -1,6 +1,7 @@
 import { MonitorCog } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useStore } from 'zustand';
+import { AccountsNotice } from '../../components/AccountsNotice';
 import { PageFrame } from '../../components/PageFrame';
 import { QuickstartCard } from '../../components/QuickstartCard';
 import { api } from '../../lib/api';
@@ -30,6 +31,7 @@ export function DashboardPage() {
   return (
     <PageFrame title="Dashboard" subtitle="Live system health & one-click optimization" icon={MonitorCog}>
       <div className="space-y-4">
+        <AccountsNotice />
         <DriftCard />
         <div className={ROW}>
           <Reveal className="lg:col-span-2">
