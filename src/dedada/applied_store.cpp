@@ -1,13 +1,11 @@
 #include "dedada/applied_store.h"
 
 #include <chrono>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 
+#include "dedada/store_lock.h"
 #include "platform/platform.h"
 
 namespace zyne::dedada {
@@ -28,11 +26,6 @@ constexpr std::size_t kLargestReadableFile = 1 << 20;
 constexpr milliseconds kUpdateWait{1000};
 constexpr milliseconds kStatusWait{100};
 
-std::mutex& store_mutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 Error error(std::string_view text) {
   return Error{std::string(text)};
 }
@@ -50,67 +43,6 @@ fs::path sibling(const fs::path& file, std::string_view suffix) {
   fs::path path = file;
   path += suffix;
   return path;
-}
-
-// Calls `attempt` until `busy` says its outcome is no longer a passing refusal, or `wait` is over.
-// Short pauses first: most holders let go within milliseconds.
-template <typename Attempt, typename Busy>
-auto wait_out(milliseconds wait, Attempt attempt, Busy busy) {
-  const auto until = std::chrono::steady_clock::now() + wait;
-  for (int round = 0;; ++round) {
-    auto outcome = attempt();
-    if (!busy(outcome) || std::chrono::steady_clock::now() >= until) {
-      return outcome;
-    }
-    std::this_thread::sleep_for(milliseconds(round < 10 ? 1 : 10));
-  }
-}
-
-// Holds the store against this process's threads (the mutex) and against every other copy of the
-// program (the OS lock on applied.json.lock).
-struct StoreLock {
-  std::unique_lock<std::mutex> thread_lock;
-  std::unique_ptr<platform::FileLock> process_lock;
-};
-
-platform::FileResult<std::unique_ptr<platform::FileLock>> lock_store_file(const fs::path& file,
-                                                                          milliseconds wait) {
-  return wait_out(
-      wait, [&] { return platform::lock_file(sibling(file, ".lock")); },
-      [](const auto& locked) {
-        return !locked && locked.failure().fault == platform::FileFault::kBusy;
-      });
-}
-
-// A change needs both locks: without the OS lock, another copy's read-change-write could overlap
-// this one and one of the two updates would be lost.
-Result<StoreLock> lock_for_change(const fs::path& file) {
-  StoreLock lock{std::unique_lock<std::mutex>(store_mutex()), nullptr};
-  auto locked = lock_store_file(file, kUpdateWait);
-  if (!locked) {
-    switch (locked.failure().fault) {
-      case platform::FileFault::kBusy:
-        return Error{"applied.json.lock is in use by another program"};
-      case platform::FileFault::kLink:
-        return Error{
-            "applied.json.lock is a junction or symbolic link; nothing is written through it"};
-      default:
-        return Error{"cannot lock applied.json: " + locked.error()};
-    }
-  }
-  lock.process_lock = std::move(locked).value();
-  return lock;
-}
-
-// A read goes on without the OS lock when it cannot have it at once: every write replaces the
-// file in one step, so what it reads is whole either way.
-StoreLock lock_for_read(const fs::path& file) {
-  StoreLock lock{std::unique_lock<std::mutex>(store_mutex()), nullptr};
-  auto locked = lock_store_file(file, milliseconds(0));
-  if (locked) {
-    lock.process_lock = std::move(locked).value();
-  }
-  return lock;
 }
 
 // The file as one read finds it, after waiting out another program that holds it. Access denied
@@ -138,7 +70,7 @@ std::optional<std::string> read_for_status() {
     return std::nullopt;
   }
   const fs::path file = folder.value() / "applied.json";
-  const StoreLock lock = lock_for_read(file);
+  const StoreLock lock = lock_store_for_read(folder.value());
   platform::FileBytes read = read_store_file(file, kStatusWait);
   if (read.kind != platform::FileBytes::Kind::kRead) {
     return std::nullopt;
@@ -237,7 +169,7 @@ Result<void> set_applied(std::string_view id, bool applied) {
     return Error{path.error()};
   }
   const fs::path& file = path.value();
-  const Result<StoreLock> lock = lock_for_change(file);
+  const Result<StoreLock> lock = lock_store_for_change(file.parent_path());
   if (!lock) {
     return Error{lock.error()};
   }

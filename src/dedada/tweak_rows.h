@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,5 +88,13 @@ std::vector<TweakEntry> performance_and_gaming_rows();
 std::vector<TweakEntry> network_and_input_rows();
 std::vector<TweakEntry> privacy_and_visual_rows();
 std::vector<TweakEntry> browser_and_debloat_rows();
+
+// The registry rows behind those entries, by the same groups, and the row of one id (nullptr for a
+// literal entry): what reads a tweak's state from its row, as its check does, starts here.
+std::span<const RegistryTweak> performance_and_gaming_registry_tweaks();
+std::span<const RegistryTweak> network_and_input_registry_tweaks();
+std::span<const RegistryTweak> privacy_and_visual_registry_tweaks();
+std::span<const RegistryTweak> browser_and_debloat_registry_tweaks();
+const RegistryTweak* find_registry_tweak(std::string_view id);
 
 }  // namespace zyne::dedada

@@ -54,6 +54,10 @@ std::vector<TweakEntry> literal_rows() {
 
 }  // namespace
 
+std::span<const RegistryTweak> browser_and_debloat_registry_tweaks() {
+  return kRegistryTweaks;
+}
+
 std::vector<TweakEntry> browser_and_debloat_rows() {
   std::vector<TweakEntry> rows = literal_rows();
   for (const RegistryTweak& tweak : kRegistryTweaks) {

@@ -82,6 +82,10 @@ std::vector<TweakEntry> literal_rows() {
 
 }  // namespace
 
+std::span<const RegistryTweak> network_and_input_registry_tweaks() {
+  return kRegistryTweaks;
+}
+
 std::vector<TweakEntry> network_and_input_rows() {
   std::vector<TweakEntry> rows = literal_rows();
   for (const RegistryTweak& tweak : kRegistryTweaks) {

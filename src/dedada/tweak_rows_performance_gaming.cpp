@@ -135,6 +135,10 @@ std::vector<TweakEntry> literal_rows() {
 
 }  // namespace
 
+std::span<const RegistryTweak> performance_and_gaming_registry_tweaks() {
+  return kRegistryTweaks;
+}
+
 std::vector<TweakEntry> performance_and_gaming_rows() {
   std::vector<TweakEntry> rows = literal_rows();
   for (const RegistryTweak& tweak : kRegistryTweaks) {

@@ -101,6 +101,10 @@ std::vector<TweakEntry> literal_rows() {
 
 }  // namespace
 
+std::span<const RegistryTweak> privacy_and_visual_registry_tweaks() {
+  return kRegistryTweaks;
+}
+
 std::vector<TweakEntry> privacy_and_visual_rows() {
   std::vector<TweakEntry> rows = literal_rows();
   for (const RegistryTweak& tweak : kRegistryTweaks) {

@@ -101,6 +101,18 @@ TweakEntry registry_entry(const RegistryTweak& tweak) {
           tweak.path.starts_with("HKCU:")};
 }
 
+const RegistryTweak* find_registry_tweak(std::string_view id) {
+  for (auto* rows : {&performance_and_gaming_registry_tweaks, &network_and_input_registry_tweaks,
+                     &privacy_and_visual_registry_tweaks, &browser_and_debloat_registry_tweaks}) {
+    for (const RegistryTweak& row : rows()) {
+      if (row.id == id) {
+        return &row;
+      }
+    }
+  }
+  return nullptr;
+}
+
 TweakEntry per_user(TweakEntry entry) {
   entry.per_user = true;
   return entry;

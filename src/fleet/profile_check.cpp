@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "dedada/tweak_actions.h"
+#include "dedada/journaled_actions.h"
 #include "dedada/tweak_table.h"
 #include "maintenance/restore_point.h"
 
@@ -130,10 +130,27 @@ std::string joined(const std::vector<std::string>& ids) {
   return text;
 }
 
-Result<void> run_change(const TweakFinding& finding, const dedada::ScriptRunner& run) {
-  return finding.wanted == TweakState::kApplied ? dedada::apply_tweak(finding.id, run)
-                                                : dedada::revert_tweak(finding.id, run);
+// Through the window's own journaled actions, so the History page and undo know the change.
+Result<void> run_change(const TweakFinding& finding, const std::string& group,
+                        const dedada::ScriptRunner& run) {
+  return finding.wanted == TweakState::kApplied ? dedada::journaled_apply(finding.id, group, run)
+                                                : dedada::journaled_revert(finding.id, group, run);
 }
+
+// Ends the flow's group however apply_profile returns.
+class FlowGroup {
+ public:
+  explicit FlowGroup(const dedada::ScriptRunner& run)
+      : group_(dedada::begin_flow("profile", {}, run)) {}
+  ~FlowGroup() { dedada::end_flow(group_); }
+  FlowGroup(const FlowGroup&) = delete;
+  FlowGroup& operator=(const FlowGroup&) = delete;
+
+  const std::string& id() const { return group_; }
+
+ private:
+  std::string group_;
+};
 
 // The tweaks that changed, checked again: a script may succeed and still leave the setting as it
 // was (a policy that wins, a service that refuses).
@@ -227,17 +244,27 @@ Result<ApplyReport> apply_profile(const Profile& profile, const FleetSystem& sys
     return Error{"administrator rights are needed to change " + joined(machine_wide) +
                  "; nothing was changed. Run it from an elevated prompt or as SYSTEM"};
   }
+  const FlowGroup flow(system.run);
   if (profile.restore_point) {
-    if (Result<void> point = maintenance::create_restore_point(system.run); !point) {
+    if (Result<void> point = maintenance::journaled_restore_point(flow.id(), system.run); !point) {
       return Error{"the restore point could not be made, so nothing was changed: " + point.error()};
     }
     report.restore_point = RestorePoint::kCreated;
   }
+  // One run captures the prior state of every tweak about to be applied, after the restore point
+  // so that a refused one costs nothing.
+  std::vector<std::string> to_apply;
+  for (const TweakFinding* change : to_change) {
+    if (change->wanted == TweakState::kApplied) {
+      to_apply.push_back(change->id);
+    }
+  }
+  dedada::capture_priors(flow.id(), to_apply, system.run);
   for (TweakChange& change : report.tweaks) {
     if (change.outcome != Outcome::kWouldChange) {
       continue;
     }
-    Result<void> done = run_change(change.before, system.run);
+    Result<void> done = run_change(change.before, flow.id(), system.run);
     change.outcome = done ? Outcome::kChanged : Outcome::kFailed;
     change.why = done ? "" : done.error();
   }

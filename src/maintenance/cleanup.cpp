@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "dedada/journal.h"
+#include "dedada/journaled_actions.h"
 #include "maintenance/cleanup_table.h"
 #include "maintenance/strict_number.h"
 
@@ -37,6 +39,34 @@ CleanupResult run_cleanup(const std::vector<std::string>& ids, const dedada::Scr
     static_cast<void>(run(action->script));
     result.freed_mb = add_saturating(result.freed_mb, measured);
   }
+  return result;
+}
+
+CleanupResult journaled_cleanup(const std::vector<std::string>& ids,
+                                const std::optional<std::string>& group,
+                                const dedada::ScriptRunner& run) {
+  const CleanupResult result = run_cleanup(ids, run);
+  dedada::JournalEntry line;
+  for (const std::string& id : ids) {
+    if (find_cleanup_action(id) != nullptr) {
+      line.ids.push_back(id);
+    }
+  }
+  if (line.ids.empty()) {
+    return result;
+  }
+  line.entry = dedada::new_entry_id();
+  line.time = dedada::journal_time_now();
+  line.action = dedada::JournalAction::kCleanup;
+  dedada::LineGroup of = dedada::line_group(group);
+  line.group = std::move(of.group);
+  line.flow = std::move(of.flow);
+  // The size script rounds to whole megabytes, PowerShell's 1MB.
+  constexpr std::uint64_t kMegabyte = 1u << 20;
+  line.freed_bytes = result.freed_mb > std::numeric_limits<std::uint64_t>::max() / kMegabyte
+                         ? std::numeric_limits<std::uint64_t>::max()
+                         : result.freed_mb * kMegabyte;
+  static_cast<void>(dedada::append_journal(line));
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,14 @@ CleanupResult run_cleanup(const std::vector<std::string>& ids);
 // The same with the script runner handed in; the one above uses run_powershell. Measurements and
 // scripts run one after another on the calling thread.
 CleanupResult run_cleanup(const std::vector<std::string>& ids, const dedada::ScriptRunner& run);
+
+// The command as the bridge and zyne-headless run it: run_cleanup, then one `cleanup` line in the
+// journal naming the ids that are cleanup actions (none: no line), with the measured megabytes as
+// bytes. `group` is a flow's group id, or nothing. A journal that cannot be written changes
+// nothing of the answer.
+CleanupResult journaled_cleanup(const std::vector<std::string>& ids,
+                                const std::optional<std::string>& group,
+                                const dedada::ScriptRunner& run);
 
 // Megabytes below `folder` as the size script prints them; 0 when the script fails or prints
 // anything but a plain unsigned number.

@@ -124,6 +124,17 @@ struct FileBytes {
 // file is the caller's choice.
 FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit);
 
+// Appends `line` (one record, ending in a line feed) to the file at `path`, creating the file when
+// it is missing, and forces it to the disk before it returns. When the file does not end in a line
+// feed (a writer died in the middle of a line), a line feed goes first, so the torn line never runs
+// into the new one. Several processes may append at once only under a lock of their own: the check
+// of the last byte and the write are not one step. Answers the file's size after the append.
+// Fails, changing nothing: with kLink when `path` is a link or junction (never followed), with
+// kReadOnly when the file has no owner write permission, with kBusy when another program holds it
+// without sharing (tried once: waiting that out is the caller's choice), and when it is not a
+// regular file.
+FileResult<std::uint64_t> append_line(const std::filesystem::path& path, std::string_view line);
+
 // Whether `path` itself is a symbolic link (or, on Windows, a junction or any other reparse
 // point). False when nothing is there or it cannot be asked.
 bool is_link(const std::filesystem::path& path);

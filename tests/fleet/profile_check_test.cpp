@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dedada/applied_store.h"
 #include "dedada/tweak_table.h"
 #include "fleet/simulated_pc.h"
@@ -127,7 +129,12 @@ TEST_F(ProfileCheck, MakesTheRestorePointFirstAndOnlyWhenSomethingChanges) {
   EXPECT_EQ(applied.value().restore_point, RestorePoint::kCreated);
   ASSERT_GE(recorder.scripts.size(), 3u);
   EXPECT_EQ(recorder.scripts[1], maintenance::restore_point_script()) << "right after the check";
-  EXPECT_EQ(recorder.scripts[2], dedada::tweak_scripts("game_mode")->apply);
+  // Then the one run that captures the prior states of the tweaks to apply, then the changes.
+  const auto changes = recorder.scripts.begin() + 2;
+  const auto first_apply =
+      std::find(changes, recorder.scripts.end(), dedada::tweak_scripts("game_mode")->apply);
+  ASSERT_NE(first_apply, recorder.scripts.end());
+  EXPECT_EQ(first_apply - changes, 1);
 
   recorder.scripts.clear();
   const Result<ApplyReport> again = apply_profile(profile, system_of(recorder), false);

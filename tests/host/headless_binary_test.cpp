@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -238,4 +239,81 @@ TEST_F(HeadlessBinaryTest, TellsWhetherTheProgramRunsAsTheDesktopsUser) {
                                        c.answer + ",\"per_user_tweaks\":" + per_user + "}}"})
         << c.desktop_user.value_or("(unset)");
   }
+}
+
+// Every change goes into the journal beside applied.json, and the journal's commands read it back.
+// The test `powershell` prints nothing, so no prior state can be captured: the apply records it
+// as unknown, and undo says so instead of running anything.
+TEST_F(HeadlessBinaryTest, JournalsEachChangeAndAnswersTheJournalsCommands) {
+  const HeadlessRun changes = run_headless(
+      "{\"id\":1,\"cmd\":\"apply_tweak\",\"args\":{\"id\":\"nagle_off\"}}\n"
+      "{\"id\":2,\"cmd\":\"run_cleanup\",\"args\":{\"ids\":[\"flush_dns\",\"nope\"],"
+      "\"group\":\"0123456789abcdef\"}}\n"
+      "{\"id\":3,\"cmd\":\"create_restore_point\",\"args\":{\"group\":null}}\n");
+  EXPECT_EQ(
+      answers_by_id(changes),
+      (std::map<int, std::string>{{1, "ok null"}, {2, R"(ok {"freed_mb":0})"}, {3, "ok null"}}));
+
+  const HeadlessRun run = run_headless(
+      "{\"id\":1,\"cmd\":\"history\"}\n"
+      "{\"id\":2,\"cmd\":\"undo_info\",\"args\":{\"ids\":[\"nagle_off\",\"clean_temp\"]}}\n"
+      "{\"id\":3,\"cmd\":\"undo_tweak\",\"args\":{\"id\":\"nagle_off\"}}\n"
+      "{\"id\":4,\"cmd\":\"undo_tweak\",\"args\":{\"id\":\"clean_temp\"}}\n"
+      "{\"id\":5,\"cmd\":\"history\",\"args\":{\"offset\":\"-1\"}}\n"
+      "{\"id\":6,\"cmd\":\"begin_flow\",\"args\":{\"flow\":\"optimize\",\"ids\":[\"nagle_off\"]}}\n"
+      "{\"id\":7,\"cmd\":\"end_flow\",\"args\":{\"group\":\"0123456789abcdef\"}}\n"
+      "{\"id\":8,\"cmd\":\"history\",\"args\":{\"offset\":\"1\",\"limit\":\"1\"}}\n");
+  std::map<int, std::string> by_id = answers_by_id(run);
+  ASSERT_EQ(by_id.size(), 8u);
+  const json history = json::parse(by_id[1].substr(3));
+  EXPECT_EQ(history["total"], 3);
+  EXPECT_EQ(history["skipped_lines"], 0);
+  EXPECT_TRUE(history["journal_problem"].is_null());
+  std::map<std::string, json> by_action;
+  for (const json& entry : history["entries"]) {
+    by_action[entry["action"].get<std::string>()] = entry;
+    EXPECT_TRUE(std::regex_match(entry["entry"].get<std::string>(), std::regex("[0-9a-f]{16}")));
+    EXPECT_TRUE(std::regex_match(entry["time"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
+  }
+  ASSERT_EQ(by_action.size(), 3u);
+  json apply = by_action["apply"];
+  apply.erase("entry");
+  apply.erase("time");
+  EXPECT_EQ(apply.dump(),
+            R"({"action":"apply","cannot_undo":[],"changes":[],"flow":null,"freed_bytes":null,)"
+            R"("group":null,"ids":["nagle_off"],"outcome":"ok","prior_unknown":["nagle_off"],)"
+            R"("undoable":[]})");
+  EXPECT_EQ(by_action["cleanup"]["ids"], json::array({"flush_dns"}));
+  EXPECT_EQ(by_action["cleanup"]["freed_bytes"], 0);
+  EXPECT_EQ(by_action["cleanup"]["group"], "0123456789abcdef");
+  EXPECT_EQ(by_action["restore_point"]["ids"], json::array());
+  // Keys in the order of the record, as the page reads them.
+  for (const std::string& line : run.lines) {
+    if (line.starts_with("{\"id\":1,")) {
+      EXPECT_NE(line.find(R"(","action":"apply","ids":["nagle_off"],"outcome":"ok","group":null,)"
+                          R"("flow":null,"freed_bytes":null,"changes":[],"undoable":[],)"
+                          R"("cannot_undo":[],"prior_unknown":["nagle_off"]})"),
+                std::string::npos)
+          << line;
+      EXPECT_TRUE(line.ends_with(R"(],"total":3,"skipped_lines":0,"journal_problem":null}})"));
+    }
+  }
+  EXPECT_NE(
+      std::find(run.lines.begin(), run.lines.end(),
+                R"({"id":2,"ok":{"tweaks":{"nagle_off":{"undo":"none","differs":false,)"
+                R"("revert_vs_undo":[],"cannot_undo":[],"note":""}},"journal_problem":null}})"),
+      run.lines.end());
+  EXPECT_EQ(by_id[3], R"(err "no prior state is recorded for nagle_off")");
+  EXPECT_EQ(by_id[4], R"(err "unknown tweak: clean_temp")");
+  EXPECT_EQ(by_id[5],
+            "err \"invalid args `offset` for command `history`: expected decimal digits, found "
+            "\\\"-1\\\"\"");
+  EXPECT_TRUE(std::regex_match(by_id[6], std::regex(R"(ok \{"group":"[0-9a-f]{16}"\})")))
+      << by_id[6];
+  EXPECT_EQ(by_id[7], "ok null");
+  const json second = json::parse(by_id[8].substr(3));
+  ASSERT_EQ(second["entries"].size(), 1u);
+  EXPECT_EQ(second["entries"][0], history["entries"][1]);
+  EXPECT_TRUE(std::filesystem::exists(config_ / "ZYNE Zazevi" / "journal.jsonl"));
 }

@@ -70,8 +70,10 @@ same() {
 same "answers" "$work/linux-answers" "$work/windows-answers"
 grep -q '"id":2,"ok":null' "$work/windows-answers" || { echo "FAILED: game_mode was not applied"; failed=1; }
 
-sort "$work/linux-journal" >"$work/linux-scripts"
-sort "$work/windows-journal" >"$work/windows-scripts"
+# The capture of an apply's prior state marks its lines with a fresh random word per run.
+unmarked() { sed -E "s/\\\$zm='[0-9a-f]{16}'/\$zm='<marker>'/" "$1" | sort; }
+unmarked "$work/linux-journal" >"$work/linux-scripts"
+unmarked "$work/windows-journal" >"$work/windows-scripts"
 same "scripts sent to PowerShell" "$work/linux-scripts" "$work/windows-scripts"
 
 if [ ! -f "$windows_store/applied.json" ]; then
@@ -83,6 +85,17 @@ else
   members "$linux_config/ZYNE Zazevi/applied.json" >"$work/linux-applied"
   members "$windows_store/applied.json" >"$work/windows-applied"
   same "applied.json" "$work/linux-applied" "$work/windows-applied"
+fi
+
+# The journal beside it: the same changes with the same prior states, each line's id and time aside.
+if [ ! -f "$windows_store/journal.jsonl" ]; then
+  echo "FAILED: no journal.jsonl in the prefix's roaming folder ($windows_store)"
+  failed=1
+else
+  journal_lines() { sed -E 's/^\{"entry":"[0-9a-f]{16}","time":"[^"]*",/{/' "$1" | sort; }
+  journal_lines "$linux_config/ZYNE Zazevi/journal.jsonl" >"$work/linux-changes"
+  journal_lines "$windows_store/journal.jsonl" >"$work/windows-changes"
+  same "journal.jsonl" "$work/linux-changes" "$work/windows-changes"
 fi
 
 # The effects on each simulated PC, read by the same Linux `winsim`. Creation times of restore

@@ -165,7 +165,8 @@ void seed_control(Registry& r) {
   KeyWriter(r, HKLM, "SYSTEM\\CurrentControlSet\\Control\\GraphicsDrivers\\Connectivity");
   KeyWriter(r, HKLM, "SYSTEM\\CurrentControlSet\\Control\\Power")
       .dword("CsEnabled", 0)
-      .dword("HiberFileSizePercent", 40);
+      .dword("HiberFileSizePercent", 40)
+      .dword("HibernateEnabled", 1);  // powercfg -h keeps it; the seeded power.hibernate is on
   KeyWriter(r, HKLM, "SYSTEM\\CurrentControlSet\\Control\\Power\\PowerSettings");
 }
 

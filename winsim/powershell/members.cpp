@@ -5,6 +5,7 @@
 
 #include "interpreter.h"
 #include "operators.h"
+#include "providers.h"
 #include "scanner.h"
 #include "winsim/machine/machine.h"
 
@@ -55,7 +56,133 @@ std::string canonical_type(const std::string& written) {
   if (lower == "array" || lower == "object[]") {
     return "System.Object[]";
   }
+  if (lower == "char") {
+    return "System.Char";
+  }
+  if (lower == "byte[]") {
+    return "System.Byte[]";
+  }
+  if (lower == "string[]") {
+    return "System.String[]";
+  }
+  if (lower == "convert") {
+    return "System.Convert";
+  }
+  if (lower == "text.encoding") {
+    return "System.Text.Encoding";
+  }
   return {};
+}
+
+// .NET strings are UTF-16; the stand-in keeps UTF-8. These convert for the members that count
+// or emit code units.
+std::u16string to_utf16(const std::string& text) {
+  std::u16string units;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    char32_t c = byte;
+    std::size_t length = 1;
+    if (byte >= 0xF0 && i + 3 < text.size()) {
+      c = ((byte & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
+          ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
+          (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
+      length = 4;
+    } else if (byte >= 0xE0 && i + 2 < text.size()) {
+      c = ((byte & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+          (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+      length = 3;
+    } else if (byte >= 0xC0 && i + 1 < text.size()) {
+      c = ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      length = 2;
+    }
+    if (c >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+    }
+    i += length;
+  }
+  return units;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string from_utf16(const std::u16string& units) {
+  std::string text;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    }
+    append_utf8(text, c);
+  }
+  return text;
+}
+
+std::string base64(const Values& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  std::size_t i = 0;
+  auto byte_at = [&](std::size_t k) {
+    return static_cast<unsigned>(to_integer(bytes[k]).value_or(0) & 0xFF);
+  };
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = (byte_at(i) << 16) | (byte_at(i + 1) << 8) | byte_at(i + 2);
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
+  }
+  if (bytes.size() - i == 1) {
+    const unsigned v = byte_at(i) << 16;
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], '=', '='};
+  } else if (bytes.size() - i == 2) {
+    const unsigned v = (byte_at(i) << 16) | (byte_at(i + 1) << 8);
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], '='};
+  }
+  return text;
+}
+
+Stop no_method(const std::string& type, const std::string& name, const Position& at);
+
+constexpr const char* kUnicodeEncoding = "System.Text.UnicodeEncoding";
+constexpr const char* kUtf8Encoding = "System.Text.UTF8Encoding";
+
+Flow<Value> encoding_call(const std::string& type, const std::string& name, const Values& arguments,
+                          const Position& at) {
+  if (!equals_ignore_case(name, "GetBytes") || arguments.size() != 1) {
+    return no_method(type, name, at);
+  }
+  const std::string text = to_text(arguments[0]);
+  Values bytes;
+  if (type == kUtf8Encoding) {
+    for (unsigned char c : text) {
+      bytes.emplace_back(static_cast<std::int64_t>(c));
+    }
+  } else {
+    for (char16_t unit : to_utf16(text)) {
+      bytes.emplace_back(static_cast<std::int64_t>(unit & 0xFF));
+      bytes.emplace_back(static_cast<std::int64_t>(unit >> 8));
+    }
+  }
+  return Value::array(std::move(bytes));
 }
 
 Stop type_not_found(const std::string& type, const Position& at) {
@@ -168,6 +295,22 @@ Flow<Value> string_method(const std::string& text, const std::string& name, cons
     }
     return Value(upper);
   }
+  if (lower == "substring" && (arguments.size() == 1 || arguments.size() == 2)) {
+    const std::u16string units = to_utf16(text);
+    const auto start = to_integer(arguments[0]).value_or(-1);
+    const auto length = arguments.size() == 2 ? to_integer(arguments[1]).value_or(-1)
+                                              : static_cast<std::int64_t>(units.size()) - start;
+    if (start < 0 || length < 0 || start + length > static_cast<std::int64_t>(units.size())) {
+      return runtime_error(
+          at,
+          "Exception calling \"Substring\" with \"" + std::to_string(arguments.size()) +
+              "\" argument(s): \"startIndex cannot be larger than length of "
+              "string.",
+          "ArgumentOutOfRangeException", "NotSpecified", "MethodInvocationException");
+    }
+    return Value(from_utf16(
+        units.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length))));
+  }
   if (lower == "contains" && arguments.size() == 1) {
     return Value(text.find(argument(0)) != std::string::npos);
   }
@@ -253,6 +396,16 @@ Flow<Value> call_method(Interpreter& interpreter, const Value& target, const std
         role == "administrator" || role == "builtin\\administrators" || role == "544";
     return Value(administrators && interpreter.elevated());
   }
+  if (target.is_object() && target.object().type_name == "Microsoft.Win32.RegistryKey") {
+    if (auto result =
+            registry_provider::key_method(interpreter, target.object(), name, arguments, at)) {
+      return std::move(*result);
+    }
+  }
+  if (target.is_object() && (target.object().type_name == kUnicodeEncoding ||
+                             target.object().type_name == kUtf8Encoding)) {
+    return encoding_call(target.object().type_name, name, arguments, at);
+  }
   return no_method(dotnet_type_name(target), name, at);
 }
 
@@ -279,6 +432,11 @@ Flow<Value> static_member(Interpreter& interpreter, const std::string& type,
       }
     }
   }
+  if (canonical == "System.Text.Encoding" &&
+      (equals_ignore_case(name, "Unicode") || equals_ignore_case(name, "UTF8"))) {
+    const char* encoding = equals_ignore_case(name, "Unicode") ? kUnicodeEncoding : kUtf8Encoding;
+    return Value(make_object(encoding, encoding));
+  }
   if (canonical == "System.Math" &&
       (equals_ignore_case(name, "PI") || equals_ignore_case(name, "E"))) {
     return Value(equals_ignore_case(name, "PI") ? 3.14159265358979323846 : 2.71828182845904523536);
@@ -294,6 +452,10 @@ Flow<Value> static_call(Interpreter& interpreter, const std::string& type, const
   }
   if (canonical == "System.Math") {
     return math_call(name, arguments, at);
+  }
+  if (canonical == "System.Convert" && equals_ignore_case(name, "ToBase64String") &&
+      arguments.size() == 1) {
+    return Value(base64(enumerate(arguments[0])));
   }
   if (canonical == kIdentityType && equals_ignore_case(name, "GetCurrent") && arguments.empty()) {
     return windows_identity(interpreter);
@@ -331,6 +493,37 @@ Flow<Value> cast_to(Interpreter& interpreter, const std::string& type, const Val
   }
   if (canonical == "System.Object[]") {
     return Value::array(enumerate(operand));
+  }
+  if (canonical == "System.String[]") {
+    Values texts;
+    for (const auto& item : enumerate(operand)) {
+      texts.emplace_back(to_text(item));
+    }
+    return Value::array(std::move(texts));
+  }
+  if (canonical == "System.Byte[]") {
+    Values bytes;
+    for (const auto& item : enumerate(operand)) {
+      const auto byte = to_integer(item);
+      if (!byte || *byte < 0 || *byte > 255) {
+        return invalid();
+      }
+      bytes.emplace_back(*byte);
+    }
+    return Value::array(std::move(bytes));
+  }
+  if (canonical == "System.Char") {
+    // A char stands in as a one-character string: concatenated it gives the same text.
+    const auto code = to_integer(operand);
+    if (operand.is_string() && to_utf16(operand.as_string()).size() == 1) {
+      return operand;
+    }
+    if (!code || *code < 0 || *code > 0xFFFF) {
+      return invalid();
+    }
+    std::string text;
+    append_utf8(text, static_cast<char32_t>(*code));
+    return Value(text);
   }
   if (canonical == "System.Double") {
     auto number = to_double(operand);

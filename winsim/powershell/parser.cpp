@@ -1203,6 +1203,12 @@ class Parser {
     std::string name;
     while (!scan_.at_end() && scan_.peek() != ']') {
       const char c = scan_.peek();
+      // An array type: [byte[]], [string[]].
+      if (c == '[' && scan_.peek(1) == ']' && !name.empty()) {
+        name += "[]";
+        scan_.advance(2);
+        continue;
+      }
       if (!is_identifier_char(c) && c != '.') {
         fail(scan_.here(), "Unexpected token '" + std::string(1, c) + "' in type name.",
              "UnexpectedCharactersAfterTypeName");

@@ -103,6 +103,9 @@ Flow<void> remove_item_property(CommandCall& call) {
 Flow<void> get_item_property(CommandCall& call) {
   return for_each_path(call, registry_provider::get_item_property, nullptr);
 }
+Flow<void> get_item(CommandCall& call) {
+  return for_each_path(call, registry_provider::get_item, nullptr);
+}
 
 }  // namespace
 
@@ -161,6 +164,7 @@ std::vector<CommandSpec> provider_cmdlets() {
                    {path, literal, {"Name", false, 1, {}}, force},
                    remove_item_property,
                    nullptr});
+  specs.push_back({"Get-Item", {"gi"}, {path, literal, force}, get_item, nullptr});
   specs.push_back({"Get-ItemProperty",
                    {"gp"},
                    {path, literal, {"Name", false, 1, {}}},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -16,6 +17,13 @@ Flow<void> get_child_items(CommandCall& call, const std::string& path);
 Flow<void> set_item_property(CommandCall& call, const std::string& path);
 Flow<void> remove_item_property(CommandCall& call, const std::string& path);
 Flow<void> get_item_property(CommandCall& call, const std::string& path);
+Flow<void> get_item(CommandCall& call, const std::string& path);
+// The methods of a key object (Microsoft.Win32.RegistryKey) that Get-Item and Get-ChildItem
+// emit: GetValueNames, GetSubKeyNames, GetValueKind, GetValue. They read the registry as it is
+// now, as the open key of .NET does; nullopt for a method the object does not have.
+std::optional<Flow<Value>> key_method(Interpreter& interpreter, const Object& key,
+                                      const std::string& name, const Values& arguments,
+                                      const Position& at);
 }  // namespace registry_provider
 
 namespace filesystem_provider {

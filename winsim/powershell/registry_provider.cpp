@@ -472,4 +472,90 @@ Flow<void> get_item_property(CommandCall& call, const std::string& path) {
   return {};
 }
 
+Flow<void> get_item(CommandCall& call, const std::string& path) {
+  auto keys = existing_keys(call, path);
+  if (!keys.ok()) {
+    return keys.stop();
+  }
+  for (const auto& key : keys.value()) {
+    call.emit(key_object(call.machine().registry, key));
+  }
+  return {};
+}
+
+std::optional<Flow<Value>> key_method(Interpreter& interpreter, const Object& key,
+                                      const std::string& name, const Values& arguments,
+                                      const Position& at) {
+  const Value* ps_path = key.find("PSPath");
+  const auto path = winsim::parse_ps_registry_path(ps_path != nullptr ? to_text(*ps_path) : "");
+  const auto& registry = interpreter.machine().registry;
+  const std::string lower = to_lower(name);
+  if (!path.ok()) {
+    return std::nullopt;
+  }
+  const auto values = registry.values(path.value());
+  if (!values) {
+    return Flow<Value>(runtime_error(at,
+                                     "Illegal operation attempted on a registry key that has "
+                                     "been marked for deletion.",
+                                     "IOException", "NotSpecified", "MethodInvocationException"));
+  }
+  if (lower == "getvaluenames" && arguments.empty()) {
+    Values names;
+    for (const auto& value : *values) {
+      names.emplace_back(value.name);
+    }
+    return Flow<Value>(Value::array(std::move(names)));
+  }
+  if (lower == "getsubkeynames" && arguments.empty()) {
+    Values names;
+    for (const auto& subkey :
+         registry.subkey_names(path.value()).value_or(std::vector<std::string>{})) {
+      names.emplace_back(subkey);
+    }
+    return Flow<Value>(Value::array(std::move(names)));
+  }
+  if ((lower == "getvalue" && !arguments.empty() && arguments.size() <= 3) ||
+      (lower == "getvaluekind" && arguments.size() == 1)) {
+    // The names compare case-insensitively; "" (or $null) is the default value.
+    const auto found = registry.get_value(
+        path.value(), arguments[0].is_null() ? std::string() : to_text(arguments[0]));
+    if (lower == "getvaluekind") {
+      if (!found) {
+        return Flow<Value>(runtime_error(
+            at,
+            "Exception calling \"GetValueKind\" with \"1\" argument(s): \"The specified "
+            "registry key does not exist.\"",
+            "IOException", "NotSpecified", "MethodInvocationException"));
+      }
+      return Flow<Value>(Value(kind_name_of(found->type)));
+    }
+    if (!found) {
+      return Flow<Value>(arguments.size() >= 2 ? arguments[1] : Value());
+    }
+    // Without DoNotExpandEnvironmentNames an expandable string comes back expanded.
+    const bool raw = arguments.size() == 3 &&
+                     to_lower(to_text(arguments[2])).find("donotexpand") != std::string::npos;
+    if (found->type == ValueType::ExpandSz && !raw) {
+      std::string text = found->text;
+      std::string expanded;
+      for (std::size_t at_char = 0; at_char < text.size();) {
+        const std::size_t open = text.find('%', at_char);
+        const std::size_t close = open == std::string::npos ? open : text.find('%', open + 1);
+        if (close == std::string::npos) {
+          expanded += text.substr(at_char);
+          break;
+        }
+        const auto variable = interpreter.environment(text.substr(open + 1, close - open - 1));
+        expanded += text.substr(at_char, open - at_char) +
+                    (variable ? *variable : text.substr(open, close - open + 1));
+        at_char = close + 1;
+      }
+      return Flow<Value>(Value(expanded));
+    }
+    return Flow<Value>(value_data(*found));
+  }
+  return std::nullopt;
+}
+
 }  // namespace winsim::pwsh::registry_provider

@@ -178,6 +178,46 @@ Flow<void> set_dns_client_server_address(CommandCall& call) {
       continue;
     }
     adapter->static_dns = reset ? std::vector<std::string>{} : servers;
+    // Windows keeps the static servers in the interface's NameServer value; empty means DHCP's.
+    const auto key = winsim::parse_ps_registry_path(
+        "HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" +
+        adapter->interface_guid);
+    if (key.ok() && call.machine().registry.key_exists(key.value())) {
+      std::string joined;
+      for (const auto& server : adapter->static_dns) {
+        joined += (joined.empty() ? "" : ",") + server;
+      }
+      (void)call.machine().registry.set_value(key.value(),
+                                              winsim::RegistryValue::sz("NameServer", joined));
+    }
+  }
+  return {};
+}
+
+// ---- services ----
+
+// Get-Service: the start type comes from the service's registry key, as the service manager's.
+Flow<void> get_service(CommandCall& call) {
+  for (const auto& name : call.texts("Name")) {
+    const winsim::Service* service = winsim::find_service(call.machine(), name);
+    if (service == nullptr) {
+      auto flow =
+          call.error("Cannot find any service with service name '" + name + "'.", "ObjectNotFound",
+                     "ServiceCommandException", "NoServiceFoundForGivenName", name);
+      if (!flow.ok()) {
+        return flow;
+      }
+      continue;
+    }
+    auto object = make_object("System.ServiceProcess.ServiceController", service->name);
+    object->set("Status",
+                Value(service->state == winsim::ServiceState::Running ? "Running" : "Stopped"));
+    object->set("Name", Value(service->name));
+    object->set("DisplayName", Value(service->display_name));
+    const auto start = winsim::service_start_type(call.machine(), service->name);
+    object->set("StartType",
+                start ? Value(std::string(winsim::start_type_label(*start))) : Value());
+    call.emit(Value(object));
   }
   return {};
 }
@@ -538,6 +578,8 @@ std::vector<CommandSpec> system_cmdlets() {
                     {"ResetServerAddresses", true, -1, {"ResetAddresses"}}},
                    set_dns_client_server_address,
                    nullptr});
+  specs.push_back(
+      {"Get-Service", {"gsv"}, {{"Name", false, 0, {"ServiceName"}}}, get_service, nullptr});
   specs.push_back({"Stop-Process",
                    {"kill", "spps"},
                    {{"Name", false, -1, {"ProcessName"}}, {"Force", true, -1, {}}},

@@ -40,6 +40,12 @@ class Arguments {
   const std::vector<std::string>& text_list(std::size_t index) const {
     return std::get<std::vector<std::string>>(values_[index]);
   }
+  std::optional<std::string> optional_text(std::size_t index) const {
+    if (std::holds_alternative<std::monostate>(values_[index])) {
+      return std::nullopt;
+    }
+    return text(index);
+  }
   std::optional<std::vector<std::string>> optional_text_list(std::size_t index) const {
     if (std::holds_alternative<std::monostate>(values_[index])) {
       return std::nullopt;

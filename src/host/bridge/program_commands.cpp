@@ -1,11 +1,14 @@
 // The program's commands as rows: name, arguments, thread, handler. Each handler adapts one
 // function of the tweak engine or of maintenance to the wire; those functions never see JSON.
 
+#include "dedada/journal_history.h"
+#include "dedada/journaled_actions.h"
 #include "dedada/tweak_actions.h"
 #include "dedada/tweak_detection.h"
 #include "dedada/tweak_table.h"
 #include "host/bridge/command_bridge.h"
 #include "host/bridge/command_table.h"
+#include "host/bridge/journal_wire.h"
 #include "host/bridge/wire_json.h"
 #include "host/profile_files/profile_commands.h"
 #include "maintenance/cleanup.h"
@@ -79,6 +82,40 @@ HandlerResult accounts_of(const platform::SessionAccounts& accounts) {
   return json + "]}";
 }
 
+// history's `offset` and `limit`: decimal digits, or the default when absent.
+Result<std::size_t> page_number(const Arguments& args, std::size_t index, std::string_view key,
+                                std::size_t fallback) {
+  const std::optional<std::string> text = args.optional_text(index);
+  if (!text) {
+    return fallback;
+  }
+  std::size_t number = 0;
+  for (char c : *text) {
+    if (c < '0' || c > '9' || number > 1'000'000'000) {
+      return Error{"invalid args `" + std::string(key) +
+                   "` for command `history`: expected decimal digits, found \"" + *text + "\""};
+    }
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (text->empty()) {
+    return Error{"invalid args `" + std::string(key) +
+                 "` for command `history`: expected decimal digits, found \"\""};
+  }
+  return number;
+}
+
+HandlerResult history_page(const Arguments& args) {
+  const Result<std::size_t> offset = page_number(args, 0, "offset", 0);
+  if (!offset) {
+    return Error{offset.error()};
+  }
+  const Result<std::size_t> limit = page_number(args, 1, "limit", 200);
+  if (!limit) {
+    return Error{limit.error()};
+  }
+  return wire::encode(dedada::journal_history(offset.value(), limit.value()));
+}
+
 }  // namespace
 
 std::shared_ptr<const CommandTable> program_commands() {
@@ -89,6 +126,8 @@ std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
   const ArgSpec id{"id", ArgKind::kText};
   const ArgSpec ids{"ids", ArgKind::kTextList};
   const ArgSpec optional_ids{"ids", ArgKind::kTextList, true};
+  // A flow's group id from begin_flow: every change of the flow carries it into the journal.
+  const ArgSpec group{"group", ArgKind::kText, true};
   return std::make_shared<const CommandTable>(std::vector<Command>{
       {"get_system_info",
        {},
@@ -110,23 +149,33 @@ std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
          return wire::boolean(dedada::tweak_status(args.text(0)));
        }},
       {"apply_tweak",
-       {id},
+       {id, group},
        RunsOn::kPool,
-       [](const Arguments& args) { return null_or_error(dedada::apply_tweak(args.text(0))); }},
+       [](const Arguments& args) {
+         return null_or_error(
+             dedada::journaled_apply(args.text(0), args.optional_text(1), dedada::run_powershell));
+       }},
       {"revert_tweak",
-       {id},
+       {id, group},
        RunsOn::kPool,
-       [](const Arguments& args) { return null_or_error(dedada::revert_tweak(args.text(0))); }},
+       [](const Arguments& args) {
+         return null_or_error(
+             dedada::journaled_revert(args.text(0), args.optional_text(1), dedada::run_powershell));
+       }},
       {"run_cleanup",
-       {ids},
+       {ids, group},
        RunsOn::kPool,
        [](const Arguments& args) -> HandlerResult {
-         return wire::encode(maintenance::run_cleanup(args.text_list(0)));
+         return wire::encode(maintenance::journaled_cleanup(
+             args.text_list(0), args.optional_text(1), dedada::run_powershell));
        }},
       {"create_restore_point",
-       {},
+       {group},
        RunsOn::kPool,
-       [](const Arguments&) { return null_or_error(maintenance::create_restore_point()); }},
+       [](const Arguments& args) {
+         return null_or_error(
+             maintenance::journaled_restore_point(args.optional_text(0), dedada::run_powershell));
+       }},
       // Reads the system, never the record: one PowerShell run for the whole set.
       {"detect_tweaks",
        {optional_ids},
@@ -144,6 +193,39 @@ std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
        {},
        RunsOn::kPool,
        [](const Arguments&) { return accounts_of(platform::session_accounts()); }},
+      // A flow's one snapshot run for the tweaks it will apply.
+      {"begin_flow",
+       {{"flow", ArgKind::kText}, ids},
+       RunsOn::kPool,
+       [](const Arguments& args) -> HandlerResult {
+         return wire::encode_group(
+             dedada::begin_flow(args.text(0), args.text_list(1), dedada::run_powershell));
+       }},
+      {"end_flow",
+       {{"group", ArgKind::kText}},
+       RunsOn::kPool,
+       [](const Arguments& args) -> HandlerResult {
+         dedada::end_flow(args.text(0));
+         return wire::null();
+       }},
+      // Reads up to two journal files of a few megabytes: kept off the window's thread.
+      {"history",
+       {{"offset", ArgKind::kText, true}, {"limit", ArgKind::kText, true}},
+       RunsOn::kPool,
+       history_page},
+      {"undo_tweak",
+       {id, group},
+       RunsOn::kPool,
+       [](const Arguments& args) {
+         return null_or_error(
+             dedada::undo_tweak(args.text(0), args.optional_text(1), dedada::run_powershell));
+       }},
+      {"undo_info",
+       {optional_ids},
+       RunsOn::kPool,
+       [](const Arguments& args) -> HandlerResult {
+         return wire::encode(dedada::undo_info(args.optional_text_list(0)));
+       }},
       // Both wait for the user in the system's dialog, so they hold a worker, never the window.
       {"save_profile",
        {{"profile", ArgKind::kText}},

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Errors, Interpreter,
     testing::Values(
-        Case{"Get-Item 'HKCU:\\Software'", "", 1,
-             std::string("Get-Item : The term 'Get-Item' ") + kNotRecognized},
+        Case{"Get-Clipboard -Raw", "", 1,
+             std::string("Get-Clipboard : The term 'Get-Clipboard' ") + kNotRecognized},
         Case{"Foo; 'after'", "after\r\n", 0, kNotRecognized},
         Case{"Set-ItemProperty -Path 'HKCU:\\NoSuchKey' -Name 'a' -Value 1 -Type DWord; 'next'",
              "next\r\n", 0, "Cannot find path 'HKCU:\\NoSuchKey' because it does not exist."},

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "dedada/powershell_runner.h"
+#include "dedada/prior_state.h"
 #include "dedada/tweak_detection.h"
 #include "dedada/tweak_table.h"
 #include "host/startup/startup.h"
@@ -153,6 +155,23 @@ const std::vector<std::string> kSnippets = {
     "1/0",
     "$x = 1/0; 'after'",
     "$y = Get-Nothing-Here; 'after'",
+    // what the snapshot uses to carry any text as data, and what the undo writes back with
+    "[Convert]::ToBase64String([Text.Encoding]::Unicode.GetBytes([string]'Ab\u20ac'))",
+    "[Convert]::ToBase64String([Text.Encoding]::Unicode.GetBytes([string]''))",
+    "[Convert]::ToBase64String([Text.Encoding]::UTF8.GetBytes('x y'))",
+    "[Convert]::ToBase64String([byte[]]@(0,1,2,255))",
+    "[Convert]::ToBase64String([byte[]]@())",
+    "' b'+[Convert]::ToBase64String([byte[]](104,105))",
+    "([string[]]@('a','',\"b\")).Count",
+    "('a'+[char]0+'b').Length",
+    "('a'+[char]65+'b')",
+    "([long]'-5') + 1",
+    "'HKEY_CURRENT_USER\\Software\\Sub'.Substring(27)",
+    "'abcdef'.Substring(2, 3)",
+    "$zx=@('x','y' | ForEach-Object { ' b'+$_ }) -join ''; \"[$zx]\"",
+    "$zx=@(@() | ForEach-Object { ' b'+$_ }) -join ''; \"[$zx]\"",
+    "$zx=$null; if ($null -eq $zx) { 'p Absent' } else { \"p $zx\" }",
+    "@('A','b') -notcontains 'c' -and 'x' -ceq 'x'",
 };
 
 std::string read_file(const fs::path& path) {
@@ -237,6 +256,55 @@ json program_scripts() {
   }
   scripts.push_back({{"name", "detection of every tweak"},
                      {"text", zyne::dedada::detection_script(entries, "0123456789abcdef")}});
+  scripts.push_back({{"name", "snapshot of every tweak"},
+                     {"text", zyne::dedada::snapshot_script(entries, "0123456789abcdef")}});
+  // The undo of every tweak, from the priors the stand-in's PC gives, and one from a prior that
+  // holds every kind and texts full of quotes, subexpressions and NUL.
+  {
+    MachineFolder folder;
+    StandInEnvironment environment(folder.root());
+    std::vector<std::string> ids;
+    for (const auto* entry : entries) {
+      ids.push_back(entry->id);
+    }
+    for (const auto& [id, prior] :
+         zyne::dedada::snapshot_tweaks(ids, zyne::dedada::run_powershell)) {
+      EXPECT_TRUE(prior.has_value()) << id;
+      const auto plan = prior ? zyne::dedada::undo_plan(*zyne::dedada::find_tweak(id), *prior)
+                              : zyne::Result<zyne::dedada::UndoPlan>(zyne::Error{"no prior"});
+      if (plan.ok() && !plan.value().script.empty()) {
+        scripts.push_back({{"name", id + " undo"}, {"text", plan.value().script}});
+      }
+    }
+  }
+  static constexpr char kHostile[] =
+      "O'Brien \xE2\x80\x98\xE2\x80\x99\xE2\x80\x9A\xE2\x80\x9B $(x) `n;\n\0\"";
+  const std::string hostile(kHostile, sizeof kHostile - 1);
+  const json prior = {{"tweak", "mouse_accel_off"},
+                      {"facets",
+                       {{{"kind", "registry"},
+                         {"path", "HKCU:\\Control Panel\\Mouse"},
+                         {"key_exists", false},
+                         {"existing_parts", 1},
+                         {"values",
+                          {{{"name", "MouseSpeed"},
+                            {"exists", true},
+                            {"kind", "QWord"},
+                            {"data", 18446744073709551615ull}},
+                           {{"name", "MouseThreshold1"},
+                            {"exists", true},
+                            {"kind", "MultiString"},
+                            {"data", {hostile, "", hostile}}},
+                           {{"name", "MouseThreshold2"},
+                            {"exists", true},
+                            {"kind", "Binary"},
+                            {"data", "00ff10"}}}}}}}};
+  const auto hostile_plan =
+      zyne::dedada::undo_plan(*zyne::dedada::find_tweak("mouse_accel_off"), prior);
+  EXPECT_TRUE(hostile_plan.ok());
+  if (hostile_plan.ok()) {
+    scripts.push_back({{"name", "undo of hostile texts"}, {"text", hostile_plan.value().script}});
+  }
   scripts.push_back(
       {{"name", "restore point"}, {"text", zyne::maintenance::restore_point_script()}});
   scripts.push_back(

@@ -119,15 +119,29 @@ Check tcp(const std::string& name, const std::string& value) {
               [=](const Machine& m) { return m.network.tcp_global(name) == value; });
 }
 
+// The servers and, as Windows keeps them, the interface's NameServer value.
 Check first_up_dns(std::vector<std::string> servers) {
-  return flag("DNS of the first adapter that is Up", [=](const Machine& m) {
-    for (const auto& adapter : m.network.adapters) {
-      if (adapter.status == "Up") {
-        return adapter.static_dns == servers;
-      }
-    }
-    return false;
-  });
+  std::string joined;
+  for (const auto& server : servers) {
+    joined += (joined.empty() ? "" : ",") + server;
+  }
+  return machine_check(
+      {"HKLM\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\*:NameServer"},
+      [=](const Machine&, const Machine& after) -> std::string {
+        for (const auto& adapter : after.network.adapters) {
+          if (adapter.status == "Up") {
+            const std::string key =
+                "HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" +
+                adapter.interface_guid;
+            if (adapter.static_dns != servers ||
+                read(after, key, "NameServer") != "REG_SZ " + joined) {
+              return "DNS of the first adapter that is Up";
+            }
+            return {};
+          }
+        }
+        return "no adapter is up";
+      });
 }
 
 Check explorer_restarted() {

@@ -1,0 +1,163 @@
+// What capturing the prior state costs the user: a single apply with its capture against the bare
+// apply, and "Optimize now" (begin_flow, the restore point and the 37 recommended tweaks, each
+// journaled) against the same flow with bare applies. Both run through the stand-in `powershell`
+// on a simulated PC, each start slowed by a wrapper to the third of a second that Windows
+// PowerShell takes (as the window tests do), with the two sides in turns within one benchmark so
+// that the machine's load hits each alike. Counters: the ratio of the medians ("x_apply",
+// "x_optimize") and the medians themselves.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dedada/journaled_actions.h"
+#include "dedada/powershell_runner.h"
+#include "dedada/tweak_actions.h"
+#include "maintenance/restore_point.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using zyne::dedada::run_powershell;
+
+constexpr std::string_view kWindowsPowerShellStart = "0.333";
+
+// PATH with the slowed stand-in first, a simulated PC and a roaming folder of the benchmark's own.
+class SlowStandIn {
+ public:
+  SlowStandIn()
+      : old_path_(std::getenv("PATH") ? std::getenv("PATH") : ""),
+        old_config_(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : ""),
+        root_(fs::temp_directory_path() / ("zyne-journal-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(root_ / "slowbin");
+    const fs::path wrapper = root_ / "slowbin" / "powershell";
+    std::ofstream(wrapper) << "#!/bin/sh\nsleep " << kWindowsPowerShellStart << "\nexec '"
+                           << STAND_IN_DIR << "/powershell' \"$@\"\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    setenv("PATH", ((root_ / "slowbin").string() + ":" + old_path_).c_str(), 1);
+    setenv("WINSIM_ROOT", (root_ / "pc").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    // Seeds the simulated PC once, outside every measurement; reset() brings this copy back.
+    if (!run_powershell("")) {
+      std::abort();
+    }
+    fs::copy(root_ / "pc", root_ / "pristine", fs::copy_options::recursive);
+  }
+  ~SlowStandIn() {
+    setenv("PATH", old_path_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
+    unsetenv("WINSIM_ROOT");
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  SlowStandIn(const SlowStandIn&) = delete;
+  SlowStandIn& operator=(const SlowStandIn&) = delete;
+
+  // The PC as seeded, no applied.json and no journal.
+  void reset() const {
+    fs::remove_all(root_ / "pc");
+    fs::remove_all(root_ / "config");
+    fs::copy(root_ / "pristine", root_ / "pc", fs::copy_options::recursive);
+  }
+
+ private:
+  std::string old_path_;
+  std::string old_config_;
+  fs::path root_;
+};
+
+double seconds_of(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
+void must(const zyne::Result<void>& done) {
+  if (!done) {
+    std::abort();
+  }
+}
+
+// The ids "Optimize now" applies, in its order: the page's recommended tweaks, read from the
+// page's own catalogue.
+std::vector<std::string> recommended_ids() {
+  std::ifstream catalogue(PAGE_CATALOGUE);
+  const std::regex row(R"(^\s*\['([a-z_]+)',.*'(safe|medium)', true\],\s*$)");
+  std::vector<std::string> ids;
+  for (std::string line; std::getline(catalogue, line);) {
+    std::smatch found;
+    if (std::regex_match(line, found, row)) {
+      ids.push_back(found[1]);
+    }
+  }
+  if (ids.size() != 37) {
+    std::abort();
+  }
+  return ids;
+}
+
+void BM_ApplyWithPriorState(benchmark::State& state) {
+  SlowStandIn stand_in;
+  std::vector<double> bare;
+  std::vector<double> journaled;
+  for (auto _ : state) {
+    bare.push_back(
+        seconds_of([] { must(zyne::dedada::apply_tweak("keyboard_fast", run_powershell)); }));
+    must(zyne::dedada::revert_tweak("keyboard_fast", run_powershell));
+    journaled.push_back(seconds_of([] {
+      must(zyne::dedada::journaled_apply("keyboard_fast", std::nullopt, run_powershell));
+    }));
+    // Closes the prior state, so the next apply captures one again.
+    must(zyne::dedada::journaled_revert("keyboard_fast", std::nullopt, run_powershell));
+  }
+  state.counters["bare_ms"] = median(bare) * 1000;
+  state.counters["journaled_ms"] = median(journaled) * 1000;
+  state.counters["x_apply"] = median(journaled) / median(bare);
+}
+BENCHMARK(BM_ApplyWithPriorState)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_OptimizeNow(benchmark::State& state) {
+  SlowStandIn stand_in;
+  const std::vector<std::string> ids = recommended_ids();
+  std::vector<double> bare;
+  std::vector<double> journaled;
+  for (auto _ : state) {
+    stand_in.reset();
+    bare.push_back(seconds_of([&] {
+      must(zyne::maintenance::create_restore_point(run_powershell));
+      for (const std::string& id : ids) {
+        static_cast<void>(zyne::dedada::apply_tweak(id, run_powershell));
+      }
+    }));
+    stand_in.reset();
+    journaled.push_back(seconds_of([&] {
+      const std::string group = zyne::dedada::begin_flow("optimize", ids, run_powershell);
+      must(zyne::maintenance::journaled_restore_point(group, run_powershell));
+      for (const std::string& id : ids) {
+        static_cast<void>(zyne::dedada::journaled_apply(id, group, run_powershell));
+      }
+      zyne::dedada::end_flow(group);
+    }));
+  }
+  state.counters["bare_s"] = median(bare);
+  state.counters["journaled_s"] = median(journaled);
+  state.counters["x_optimize"] = median(journaled) / median(bare);
+}
+BENCHMARK(BM_OptimizeNow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include "dedada/journal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <system_error>
+
+#include "dedada/applied_store_folder.h"
+#include "dedada/journal_priors.h"
+#include "dedada/store_lock.h"
+#include "platform/platform.h"
+
+namespace zyne::dedada {
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr std::string_view kFileName = "journal.jsonl";
+constexpr std::string_view kOldFileName = "journal.1.jsonl";
+
+// A roll keeps the file near kJournalRollBytes; far beyond that it is not the program's, and
+// reading it whole would only cost memory.
+constexpr std::size_t kLargestReadableJournal = 16u << 20;
+
+// How long an append or a read waits for another program (a virus scanner, a backup tool) that
+// holds the file without sharing. Both run on a worker, never on the window's thread.
+constexpr milliseconds kBusyWait{1000};
+
+// The failure of the last append of this process, until one succeeds again.
+struct AppendProblem {
+  std::mutex mutex;
+  std::optional<std::string> text;
+};
+
+AppendProblem& append_problem() {
+  static AppendProblem problem;
+  return problem;
+}
+
+void remember_append(const std::optional<std::string>& text) {
+  AppendProblem& problem = append_problem();
+  const std::lock_guard lock(problem.mutex);
+  problem.text = text;
+}
+
+std::optional<std::string> last_append_problem() {
+  AppendProblem& problem = append_problem();
+  const std::lock_guard lock(problem.mutex);
+  return problem.text;
+}
+
+Result<fs::path> journal_folder() {
+  Result<fs::path> folder = store_folder_in(platform::roaming_app_data_dir());
+  if (!folder) {
+    if (folder.error() == kNoStoreFolderText) {
+      return Error{"the roaming application-data folder is unknown, so journal.jsonl has no place"};
+    }
+    return folder;
+  }
+  return folder;
+}
+
+std::string append_failure_text(const platform::FileError& failure) {
+  switch (failure.fault) {
+    case platform::FileFault::kLink:
+      return "journal.jsonl is a junction or symbolic link; nothing is written through it";
+    case platform::FileFault::kReadOnly:
+      return "journal.jsonl is read-only, so changes are not recorded in it";
+    case platform::FileFault::kBusy:
+      return "journal.jsonl is in use by another program";
+    case platform::FileFault::kDenied:
+      return "access to journal.jsonl is denied";
+    case platform::FileFault::kOther:
+      break;
+  }
+  return "cannot write journal.jsonl: " + failure.text;
+}
+
+platform::FileBytes read_file(const fs::path& file) {
+  return wait_out(
+      kBusyWait, [&] { return platform::read_regular_file(file, kLargestReadableJournal); },
+      [](const platform::FileBytes& bytes) {
+        return bytes.kind == platform::FileBytes::Kind::kBusy ||
+               bytes.kind == platform::FileBytes::Kind::kDenied;
+      });
+}
+
+bool is_read_only(const fs::path& file) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(file, error);
+  return !error && fs::is_regular_file(status) &&
+         (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// The apply lines that opened the streaks still open, in their order, marked as carried.
+std::string carried_lines(const JournalContents& contents) {
+  std::vector<std::size_t> openers;
+  for (const auto& [id, open] : open_priors(contents.lines)) {
+    openers.push_back(open.line);
+  }
+  std::sort(openers.begin(), openers.end());
+  openers.erase(std::unique(openers.begin(), openers.end()), openers.end());
+  std::string text;
+  for (std::size_t index : openers) {
+    const JournalLine& line = contents.lines[index];
+    text += line.entry.carried ? line.text + "\n" : carried_line(line.text);
+  }
+  return text;
+}
+
+// Copies the whole file to journal.1.jsonl, then replaces it with its carried lines: each step
+// replaces one file whole, so a crash at any point leaves either the old journal (and the next
+// append rolls again) or the new one beside a complete copy. Runs under the store's lock.
+void roll(const fs::path& folder) {
+  const fs::path file = folder / kFileName;
+  const platform::FileBytes read = read_file(file);
+  if (read.kind != platform::FileBytes::Kind::kRead) {
+    return;
+  }
+  const std::string carried = carried_lines(parse_journal(read.bytes));
+  if (!platform::replace_file(folder / kOldFileName, read.bytes)) {
+    return;
+  }
+  static_cast<void>(platform::replace_file(file, carried));
+}
+
+Result<void> append_line_to(const fs::path& folder, const std::string& line) {
+  const fs::path file = folder / kFileName;
+  const platform::FileResult<std::uint64_t> appended = wait_out(
+      kBusyWait, [&] { return platform::append_line(file, line); },
+      [](const platform::FileResult<std::uint64_t>& outcome) {
+        return !outcome && outcome.failure().fault == platform::FileFault::kBusy;
+      });
+  if (!appended) {
+    return Error{append_failure_text(appended.failure())};
+  }
+  if (appended.value() > kJournalRollBytes) {
+    roll(folder);
+  }
+  return {};
+}
+
+JournalContents read_named(std::string_view name, std::string_view mentioning) {
+  JournalContents contents;
+  const Result<fs::path> folder = journal_folder();
+  if (!folder) {
+    contents.problem = folder.error();
+    return contents;
+  }
+  const fs::path file = folder.value() / name;
+  const platform::FileBytes read = read_file(file);
+  switch (read.kind) {
+    case platform::FileBytes::Kind::kRead:
+      contents = parse_journal(read.bytes, mentioning);
+      break;
+    case platform::FileBytes::Kind::kMissing:
+      break;
+    case platform::FileBytes::Kind::kBusy:
+      contents.problem = std::string(name) + " is in use by another program";
+      break;
+    case platform::FileBytes::Kind::kDenied:
+      contents.problem = "access to " + std::string(name) + " is denied";
+      break;
+    case platform::FileBytes::Kind::kUnreadable:
+      contents.problem = std::string(name) + " cannot be read";
+      break;
+  }
+  return contents;
+}
+
+}  // namespace
+
+Result<void> append_journal(const JournalEntry& entry) {
+  const Result<void> appended = [&]() -> Result<void> {
+    const Result<fs::path> folder = journal_folder();
+    if (!folder) {
+      return Error{folder.error()};
+    }
+    std::error_code ignored;
+    fs::create_directories(folder.value(), ignored);
+    const Result<StoreLock> lock = lock_store_for_change(folder.value());
+    if (!lock) {
+      return Error{lock.error()};
+    }
+    return append_line_to(folder.value(), journal_line(entry));
+  }();
+  remember_append(appended ? std::nullopt : std::optional<std::string>(appended.error()));
+  return appended;
+}
+
+namespace {
+
+JournalContents read_current(std::string_view mentioning) {
+  JournalContents contents = read_named(kFileName, mentioning);
+  if (const std::optional<std::string> failed = last_append_problem()) {
+    contents.problem = failed;
+  } else if (!contents.problem) {
+    const Result<fs::path> folder = journal_folder();
+    if (folder && is_read_only(folder.value() / kFileName)) {
+      contents.problem = "journal.jsonl is read-only, so changes are not recorded in it";
+    }
+  }
+  return contents;
+}
+
+}  // namespace
+
+JournalContents read_journal() {
+  return read_current({});
+}
+
+JournalContents read_journal_of(std::string_view id) {
+  std::string quoted;
+  quoted += '"';
+  quoted += id;
+  quoted += '"';
+  return read_current(quoted);
+}
+
+JournalContents read_old_journal() {
+  return read_named(kOldFileName, {});
+}
+
+JournalContents parse_journal(std::string_view bytes, std::string_view mentioning) {
+  JournalContents contents;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      // A last line without its line feed is one being written, or one whose writer died: it is
+      // not the journal's yet.
+      break;
+    }
+    const std::string_view text = bytes.substr(0, end);
+    bytes.remove_prefix(end + 1);
+    if (text.empty() || (!mentioning.empty() && text.find(mentioning) == std::string_view::npos)) {
+      continue;
+    }
+    if (std::optional<JournalEntry> entry = parse_journal_line(text)) {
+      contents.lines.push_back(JournalLine{std::string(text), std::move(*entry)});
+    } else {
+      ++contents.skipped_lines;
+    }
+  }
+  return contents;
+}
+
+}  // namespace zyne::dedada

@@ -1,0 +1,61 @@
+#pragma once
+
+// The journal: journal.jsonl beside applied.json, the program's own record of every change it made
+// to the PC (journal_entry.h has a line's shape). Lines are only ever appended, each forced to the
+// disk, under the store's lock (store_lock.h), so the window and zyne-headless can append at once
+// and neither loses a line. A writer killed mid-line leaves at most a torn last line: readers skip
+// it, and the next append starts on a new line. A line that does not read is skipped and counted,
+// never the reason to lose the others.
+//
+// Bounded: once an append takes the file past kJournalRollBytes, the file becomes journal.1.jsonl
+// (replacing the older one) and the new journal.jsonl starts with the apply lines that hold the
+// open prior states (journal_priors.h), so rolling never loses an undo.
+//
+// The journal is the program's record, never the reason a change fails: a journal that is missing,
+// unreadable, read-only or cannot be appended to leaves every command working as before, and the
+// reason is what `problem` answers. Any thread may call these.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dedada/journal_entry.h"
+#include "platform/result.h"
+
+namespace zyne::dedada {
+
+inline constexpr std::uint64_t kJournalRollBytes = 4u << 20;
+
+struct JournalLine {
+  std::string text;  // the line as stored, without its line feed
+  JournalEntry entry;
+};
+
+struct JournalContents {
+  std::vector<JournalLine> lines;  // every whole line that reads, in the file's order
+  std::size_t skipped_lines = 0;   // lines that do not read (a torn last line is not one of them)
+  // Why the journal cannot be read or is not being written; nothing when all is well (a journal
+  // that does not exist yet is well).
+  std::optional<std::string> problem;
+};
+
+// Adds `entry` as one line. On failure the text is also kept as the journal's problem until an
+// append succeeds again; callers drop the failure, since the change itself has been made.
+Result<void> append_journal(const JournalEntry& entry);
+
+// The current file (journal.jsonl), and the generation before it (journal.1.jsonl).
+JournalContents read_journal();
+JournalContents read_old_journal();
+
+// Only the lines that mention `id` (as a JSON string), the others left unread: what an apply or
+// an undo needs to know of one tweak, without parsing a journal of megabytes.
+JournalContents read_journal_of(std::string_view id);
+
+// The lines of a file's bytes: for the readers above, and for tests. With `mentioning`, a line
+// without that text is left out unread (and not counted).
+JournalContents parse_journal(std::string_view bytes, std::string_view mentioning = {});
+
+}  // namespace zyne::dedada

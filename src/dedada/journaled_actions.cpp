@@ -1,0 +1,193 @@
+#include "dedada/journaled_actions.h"
+
+#include <set>
+
+#include "dedada/applied_store.h"
+#include "dedada/flow_groups.h"
+#include "dedada/journal.h"
+#include "dedada/journal_priors.h"
+#include "dedada/prior_state.h"
+#include "dedada/tweak_actions.h"
+#include "dedada/tweak_table.h"
+
+namespace zyne::dedada {
+
+namespace {
+
+// What an apply line records for its tweak, decided before the script runs.
+struct PriorToRecord {
+  bool already_open = false;        // a streak is open: the line leaves the id out of `prior`
+  std::optional<PriorState> prior;  // otherwise: captured, or unknown
+};
+
+// Whether the tweak's prior must be captured now: not when the journal holds one open, and not
+// when the journal cannot be read (it could hold one) or applied.json says the tweak is applied
+// already (what the PC holds now is the tweak's own values).
+enum class Capture { kAlreadyOpen, kUnknown, kNeeded };
+
+Capture capture_needed(std::string_view id, const JournalContents& journal,
+                       const std::map<std::string, OpenPrior, std::less<>>& open,
+                       const AppliedMap& applied) {
+  if (open.contains(id)) {
+    return Capture::kAlreadyOpen;
+  }
+  if (journal.problem) {
+    return Capture::kUnknown;
+  }
+  const auto recorded = applied.find(std::string(id));
+  return recorded != applied.end() && recorded->second ? Capture::kUnknown : Capture::kNeeded;
+}
+
+PriorToRecord prior_for_apply(std::string_view id, const std::optional<std::string>& group,
+                              const ScriptRunner& run) {
+  const JournalContents journal = read_journal_of(id);
+  switch (capture_needed(id, journal, open_priors(journal.lines), load_applied())) {
+    case Capture::kAlreadyOpen:
+      return {true, std::nullopt};
+    case Capture::kUnknown:
+      return {false, std::nullopt};
+    case Capture::kNeeded:
+      break;
+  }
+  if (group) {
+    if (std::optional<std::optional<PriorState>> held = take_held_prior(*group, id)) {
+      return {false, std::move(*held)};
+    }
+  }
+  auto captured = snapshot_tweaks({std::string(id)}, run);
+  if (captured.size() != 1 || captured.front().first != id) {
+    return {false, std::nullopt};
+  }
+  return {false, std::move(captured.front().second)};
+}
+
+JournalEntry new_line(JournalAction action, std::string_view id,
+                      const std::optional<std::string>& group, const Result<void>& outcome) {
+  JournalEntry entry;
+  entry.entry = new_entry_id();
+  entry.time = journal_time_now();
+  entry.action = action;
+  entry.ids = {std::string(id)};
+  entry.outcome = outcome ? std::string(kOutcomeOk) : outcome.error();
+  LineGroup of = line_group(group);
+  entry.group = std::move(of.group);
+  entry.flow = std::move(of.flow);
+  return entry;
+}
+
+// The change has been made: the journal's failure is its own problem, never the command's.
+void journal(const JournalEntry& entry) {
+  static_cast<void>(append_journal(entry));
+}
+
+}  // namespace
+
+LineGroup line_group(const std::optional<std::string>& group) {
+  if (!group || !is_group_id(*group)) {
+    return {};
+  }
+  return {*group, flow_name(*group)};
+}
+
+Result<void> journaled_apply(std::string_view id, const std::optional<std::string>& group,
+                             const ScriptRunner& run) {
+  if (find_tweak(id) == nullptr) {
+    return apply_tweak(id, run);
+  }
+  PriorToRecord prior = prior_for_apply(id, group, run);
+  const Result<void> outcome = apply_tweak(id, run);
+  JournalEntry entry = new_line(JournalAction::kApply, id, group, outcome);
+  entry.prior = nlohmann::json::object();
+  if (!prior.already_open) {
+    (*entry.prior)[std::string(id)] = prior.prior ? std::move(*prior.prior) : nlohmann::json();
+  }
+  journal(entry);
+  return outcome;
+}
+
+Result<void> journaled_revert(std::string_view id, const std::optional<std::string>& group,
+                              const ScriptRunner& run) {
+  const Result<void> outcome = revert_tweak(id, run);
+  if (find_tweak(id) != nullptr) {
+    journal(new_line(JournalAction::kRevert, id, group, outcome));
+  }
+  return outcome;
+}
+
+std::string begin_flow(std::string_view flow, const std::vector<std::string>& ids,
+                       const ScriptRunner& run) {
+  std::string group = hold_flow(flow);
+  capture_priors(group, ids, run);
+  return group;
+}
+
+void capture_priors(std::string_view group, const std::vector<std::string>& ids,
+                    const ScriptRunner& run) {
+  if (ids.empty()) {
+    return;
+  }
+  const JournalContents journal = read_journal();
+  const auto open = open_priors(journal.lines);
+  const AppliedMap applied = load_applied();
+  HeldPriors held;
+  std::vector<std::string> to_capture;
+  for (const std::string& id : ids) {
+    if (find_tweak(id) == nullptr || held.contains(id) || open.contains(id) ||
+        holds_prior(group, id)) {
+      continue;
+    }
+    held.emplace(id, std::nullopt);
+    if (capture_needed(id, journal, open, applied) == Capture::kNeeded) {
+      to_capture.push_back(id);
+    }
+  }
+  if (!to_capture.empty()) {
+    for (auto& [id, prior] : snapshot_tweaks(to_capture, run)) {
+      if (const auto slot = held.find(id); slot != held.end()) {
+        slot->second = std::move(prior);
+      }
+    }
+  }
+  hold_priors(group, std::move(held));
+}
+
+void end_flow(std::string_view group) {
+  forget_flow(group);
+}
+
+std::string no_prior_text(std::string_view id) {
+  return "no prior state is recorded for " + std::string(id);
+}
+
+Result<void> undo_tweak(std::string_view id, const std::optional<std::string>& group,
+                        const ScriptRunner& run) {
+  const TweakEntry* tweak = find_tweak(id);
+  if (tweak == nullptr) {
+    return Error{"unknown tweak: " + std::string(id)};
+  }
+  const auto open = open_priors(read_journal_of(id).lines);
+  const auto found = open.find(id);
+  if (found == open.end() || !found->second.prior) {
+    return Error{no_prior_text(id)};
+  }
+  const Result<UndoPlan> plan = undo_plan(*tweak, *found->second.prior);
+  if (!plan) {
+    return Error{plan.error()};
+  }
+  if (!plan.value().cannot_undo.empty()) {
+    return Error{std::string(kCannotReinstallText)};
+  }
+  Result<void> outcome;
+  if (!plan.value().script.empty()) {
+    if (const Result<std::string> ran = run(plan.value().script); !ran) {
+      outcome = Error{ran.error()};
+    }
+  }
+  if (outcome) {
+    outcome = set_applied(id, false);
+  }
+  journal(new_line(JournalAction::kUndo, id, group, outcome));
+  return outcome;
+}
+
+}  // namespace zyne::dedada

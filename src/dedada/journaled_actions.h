@@ -1,0 +1,65 @@
+#pragma once
+
+// The tweak commands as the bridge and zyne-headless run them: apply and revert are exactly the
+// bare commands of tweak_actions.h (same scripts, same answers, same error texts), and each change
+// is journaled (journal.h) after it ran. An apply first captures the prior state of its tweak (one
+// extra read-only PowerShell run) unless the journal holds one open already (first prior wins), its
+// flow's group captured it, or applied.json records the tweak as applied without the journal
+// knowing why (then what the PC holds is the tweak's own values, not the user's). Neither a failed
+// capture nor a journal that cannot be written changes the command's answer: the line then says
+// the prior is unknown, or is lost.
+//
+// `group` is a group id from begin_flow, or nothing. All of these block while PowerShell runs:
+// call them from a worker. Any thread may call them.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dedada/powershell_runner.h"
+#include "platform/result.h"
+
+namespace zyne::dedada {
+
+Result<void> journaled_apply(std::string_view id, const std::optional<std::string>& group,
+                             const ScriptRunner& run);
+Result<void> journaled_revert(std::string_view id, const std::optional<std::string>& group,
+                              const ScriptRunner& run);
+
+// Starts a flow (`flow` names it: "optimize", "gamemode", "recommendations", "reapply", "profile",
+// "undo_since") that will apply `ids`: one PowerShell run captures the prior state of those that
+// need one, held for the flow's applies. Ids that are not tweaks are left out. Answers the group.
+std::string begin_flow(std::string_view flow, const std::vector<std::string>& ids,
+                       const ScriptRunner& run);
+void end_flow(std::string_view group);
+
+// begin_flow's capture for a group begun already (a flow that makes its restore point first): one
+// PowerShell run for those of `ids` that need a prior state and the group does not hold yet.
+void capture_priors(std::string_view group, const std::vector<std::string>& ids,
+                    const ScriptRunner& run);
+
+// The journal's fields for a line of `group`: the group as given when it has a group's form, and
+// the flow's name when it was begun in this process.
+struct LineGroup {
+  std::optional<std::string> group;
+  std::optional<std::string> flow;
+};
+LineGroup line_group(const std::optional<std::string>& group);
+
+// Texts of undo_tweak's refusals (the unknown id's is apply's "unknown tweak: {id}").
+std::string no_prior_text(std::string_view id);
+inline constexpr std::string_view kCannotReinstallText =
+    "the removed app packages cannot be reinstalled by ZYNE Zazevi: Reinstall from the Microsoft "
+    "Store";
+
+// Writes back the prior state that the journal holds open for `id`, then records false for it in
+// applied.json (as a revert does) and journals an `undo` line. Refuses, running nothing and
+// writing nothing: an id that is no tweak ("unknown tweak: {id}"), no prior state recorded
+// (never applied through this version, or reverted or undone since), a damaged one ("the recorded
+// prior state of {id} is damaged"), removed app packages (kCannotReinstallText). A failing undo
+// script answers the runner's text unchanged and keeps the prior open.
+Result<void> undo_tweak(std::string_view id, const std::optional<std::string>& group,
+                        const ScriptRunner& run);
+
+}  // namespace zyne::dedada

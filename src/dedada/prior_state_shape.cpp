@@ -1,0 +1,264 @@
+#include "dedada/prior_state_shape.h"
+
+#include <initializer_list>
+
+#include "dedada/prior_state_codec.h"
+#include "dedada/prior_state_facets.h"
+
+namespace zyne::dedada::prior {
+
+namespace {
+
+using nlohmann::json;
+
+bool has(const json& object, const char* key, json::value_t type) {
+  const auto found = object.find(key);
+  if (found == object.end()) {
+    return false;
+  }
+  if (type == json::value_t::number_unsigned) {
+    return found->is_number_unsigned() ||
+           (found->is_number_integer() && found->get<long long>() >= 0);
+  }
+  return found->type() == type;
+}
+
+bool one_of(const json& text, std::initializer_list<const char*> names) {
+  if (!text.is_string()) {
+    return false;
+  }
+  for (const char* name : names) {
+    if (text.get<std::string>() == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// An IPv4 or IPv6 address as Windows lists DNS servers: digits, hex letters, dots and colons.
+bool is_address(const json& text) {
+  if (!text.is_string() || text.get<std::string>().empty() || text.get<std::string>().size() > 45) {
+    return false;
+  }
+  for (char c : text.get<std::string>()) {
+    const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
+                         (c >= 'A' && c <= 'F') || c == '.' || c == ':';
+    if (!allowed) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_text_list(const json& list) {
+  if (!list.is_array()) {
+    return false;
+  }
+  for (const auto& item : list) {
+    if (!item.is_string()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_value(const json& value, const std::string* name) {
+  if (!value.is_object() || !has(value, "name", json::value_t::string) ||
+      !has(value, "exists", json::value_t::boolean)) {
+    return false;
+  }
+  if (name != nullptr && value["name"].get<std::string>() != *name) {
+    return false;
+  }
+  if (!value["exists"].get<bool>()) {
+    return value.size() == 2;
+  }
+  if (!has(value, "kind", json::value_t::string) || !value.contains("data") || value.size() != 4) {
+    return false;
+  }
+  const std::string kind = value["kind"].get<std::string>();
+  const json& data = value["data"];
+  if (kind == "DWord") {
+    return data.is_number_integer() && data.get<long long>() >= 0 &&
+           data.get<long long>() <= 0xFFFFFFFFll;
+  }
+  if (kind == "QWord") {
+    return data.is_number_unsigned() || (data.is_number_integer() && data.get<long long>() >= 0);
+  }
+  if (kind == "String" || kind == "ExpandString") {
+    return data.is_string();
+  }
+  if (kind == "MultiString") {
+    return is_text_list(data);
+  }
+  if (kind == "Binary") {
+    return data.is_string() && from_hex(data.get<std::string>()).has_value();
+  }
+  return false;
+}
+
+bool is_values(const json& values, const Facet& facet) {
+  if (!values.is_array() || values.size() != facet.items.size()) {
+    return false;
+  }
+  for (std::size_t j = 0; j < values.size(); ++j) {
+    if (!is_value(values[j], &facet.items[j].name)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_key_state(const json& part, const Facet& facet) {
+  std::size_t parts = 0;
+  for (char c : facet.target) {
+    parts += c == '\\' ? 1 : 0;
+  }
+  if (!has(part, "path", json::value_t::string) ||
+      part["path"].get<std::string>() != facet.target ||
+      !has(part, "key_exists", json::value_t::boolean) ||
+      !has(part, "existing_parts", json::value_t::number_unsigned)) {
+    return false;
+  }
+  const auto existing = part["existing_parts"].get<unsigned long long>();
+  return part["key_exists"].get<bool>() ? existing == parts : existing < parts;
+}
+
+bool is_part(const json& part, const Facet& facet) {
+  if (!part.is_object() || !has(part, "kind", json::value_t::string)) {
+    return false;
+  }
+  const std::string kind = part["kind"].get<std::string>();
+  switch (facet.kind) {
+    case FacetKind::kRegistry:
+      return kind == "registry" && part.size() == 5 && is_key_state(part, facet) &&
+             part.contains("values") && is_values(part["values"], facet);
+    case FacetKind::kInterfaces: {
+      if (kind != "interfaces" || part.size() != 3 || !has(part, "path", json::value_t::string) ||
+          part["path"].get<std::string>() != facet.target ||
+          !has(part, "subkeys", json::value_t::array)) {
+        return false;
+      }
+      for (const auto& sub : part["subkeys"]) {
+        if (!sub.is_object() || sub.size() != 2 || !has(sub, "name", json::value_t::string) ||
+            sub["name"].get<std::string>().empty() || !sub.contains("values") ||
+            !is_values(sub["values"], facet)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    case FacetKind::kKeyTree: {
+      if (kind != "key_tree" || part.size() != 5 || !is_key_state(part, facet) ||
+          !has(part, "keys", json::value_t::array)) {
+        return false;
+      }
+      const json& keys = part["keys"];
+      if (keys.empty() != !part["key_exists"].get<bool>()) {
+        return false;
+      }
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        const json& key = keys[i];
+        if (!key.is_object() || key.size() != 2 || !has(key, "sub", json::value_t::string) ||
+            key["sub"].get<std::string>().empty() != (i == 0) ||
+            !has(key, "values", json::value_t::array)) {
+          return false;
+        }
+        for (const auto& value : key["values"]) {
+          if (!is_value(value, nullptr) || !value["exists"].get<bool>()) {
+            return false;
+          }
+        }
+      }
+      return true;
+    }
+    case FacetKind::kService:
+      if (kind != "service" || !has(part, "name", json::value_t::string) ||
+          part["name"].get<std::string>() != facet.target ||
+          !has(part, "exists", json::value_t::boolean)) {
+        return false;
+      }
+      if (!part["exists"].get<bool>()) {
+        return part.size() == 3;
+      }
+      return part.size() == 5 && has(part, "start", json::value_t::number_unsigned) &&
+             part["start"].get<unsigned long long>() <= 4 &&
+             has(part, "running", json::value_t::boolean);
+    case FacetKind::kActiveScheme: {
+      if (kind != "active_scheme" || part.size() != 3 ||
+          !has(part, "guid", json::value_t::string) ||
+          !parse_guid(part["guid"].get<std::string>()) ||
+          !has(part, "schemes", json::value_t::array)) {
+        return false;
+      }
+      for (const auto& guid : part["schemes"]) {
+        if (!guid.is_string() || !parse_guid(guid.get<std::string>())) {
+          return false;
+        }
+      }
+      return true;
+    }
+    case FacetKind::kPowerIndex:
+      return kind == "power_index" && part.size() == 6 &&
+             has(part, "scheme", json::value_t::string) &&
+             parse_guid(part["scheme"].get<std::string>()) &&
+             has(part, "subgroup", json::value_t::string) && part["subgroup"] == facet.subgroup &&
+             has(part, "setting", json::value_t::string) && part["setting"] == facet.target &&
+             has(part, "ac", json::value_t::number_unsigned) &&
+             part["ac"].get<unsigned long long>() <= 0xFFFFFFFFull &&
+             has(part, "dc", json::value_t::number_unsigned) &&
+             part["dc"].get<unsigned long long>() <= 0xFFFFFFFFull;
+    case FacetKind::kHibernation:
+      return kind == "hibernation" && part.size() == 2 &&
+             has(part, "enabled", json::value_t::boolean);
+    case FacetKind::kMemoryCompression:
+      return kind == "memory_compression" && part.size() == 2 &&
+             has(part, "enabled", json::value_t::boolean);
+    case FacetKind::kTcpGlobals:
+      return kind == "tcp_globals" && part.size() == 3 &&
+             has(part, "autotuning", json::value_t::string) &&
+             has(part, "rss", json::value_t::string);
+    case FacetKind::kTeredo:
+      return kind == "teredo" && part.size() == 2 && part.contains("state") &&
+             one_of(part["state"], {"disabled", "client", "enterpriseclient", "natawareclient",
+                                    "server", "default"});
+    case FacetKind::kDns: {
+      if (kind != "dns" || part.size() != 4 || !part.contains("adapter") ||
+          !(part["adapter"].is_null() || part["adapter"].is_string()) ||
+          !has(part, "automatic", json::value_t::boolean) ||
+          !has(part, "servers", json::value_t::array)) {
+        return false;
+      }
+      for (const auto& server : part["servers"]) {
+        if (!is_address(server)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    case FacetKind::kPackages:
+      return kind == "packages" && part.size() == 2 && part.contains("names") &&
+             is_text_list(part["names"]);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_valid_prior(const TweakEntry& entry, const json& prior) {
+  const auto& facets = facets_of(entry);
+  if (!prior.is_object() || prior.size() != 2 || !has(prior, "tweak", json::value_t::string) ||
+      prior["tweak"].get<std::string>() != entry.id ||
+      !has(prior, "facets", json::value_t::array) || prior["facets"].size() != facets.size() ||
+      facets.empty()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < facets.size(); ++i) {
+    if (!is_part(prior["facets"][i], facets[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zyne::dedada::prior

@@ -1,0 +1,639 @@
+// The snapshot: one read-only script for a set of tweaks, and the strict reading of its output.
+// Every text the system holds leaves PowerShell only as base64 of its UTF-16 code units, so no
+// value can end a line or pass for a line of the script's own.
+#include <algorithm>
+#include <map>
+
+#include "dedada/prior_state.h"
+#include "dedada/prior_state_codec.h"
+#include "dedada/prior_state_facets.h"
+#include "dedada/script_templates.h"
+#include "dedada/tweak_detection.h"
+#include "dedada/tweak_rows.h"
+
+namespace zyne::dedada {
+
+namespace {
+
+using nlohmann::json;
+using prior::Facet;
+using prior::FacetKind;
+using prior::decode_bytes_token;
+using prior::decode_text_token;
+using prior::from_hex;
+using prior::parse_guid;
+using prior::parse_signed;
+using prior::parse_unsigned;
+using prior::to_hex;
+
+using Tokens = std::vector<std::string_view>;
+
+constexpr std::string_view kGuidPattern = "[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}";
+
+std::string literal(std::string_view text) {
+  return single_quoted(escape_ps_single_quotes(text));
+}
+
+std::string encoded(std::string_view expression) {
+  return "[Convert]::ToBase64String([Text.Encoding]::Unicode.GetBytes([string]" +
+         std::string(expression) + "))";
+}
+
+// Prints "{prefix} Absent" or "{prefix} {kind} {data tokens}" for the value named $zn of the key
+// object $zk ($null for a missing key). Expandable strings are read unexpanded; a kind the
+// undo cannot write (REG_NONE, REG_LINK, ...) fails the tweak's snapshot.
+std::string value_reader() {
+  return "$zx=$null; if ($null -ne $zk) { if (@($zk.GetValueNames()) -contains $zn) { "
+         "$zt=\"$($zk.GetValueKind($zn))\"; "
+         "$zd=$zk.GetValue($zn,$null,'DoNotExpandEnvironmentNames'); "
+         "if ($zt -eq 'DWord' -or $zt -eq 'QWord') { $zx=' '+[string]$zd } "
+         "elseif ($zt -eq 'String' -or $zt -eq 'ExpandString') { $zx=' b'+" +
+         encoded("$zd") + " } elseif ($zt -eq 'MultiString') { $zx=@($zd | ForEach-Object { ' b'+" +
+         encoded("$_") +
+         " }) -join '' } elseif ($zt -eq 'Binary') { $zx=' "
+         "b'+[Convert]::ToBase64String([byte[]]$zd) "
+         "} else { throw 'a value of a kind that cannot be written back' } } }; "
+         "if ($null -eq $zx) { \"$zp Absent\" } else { \"$zp $zt$zx\" }";
+}
+
+// Every key from the first below the hive down to `path`: "HKCU:\A", "HKCU:\A\B", ...
+std::vector<std::string> key_chain(std::string_view path) {
+  std::vector<std::string> chain;
+  const std::size_t root = path.find(":\\");
+  std::size_t at = root + 2;
+  while (at <= path.size()) {
+    const std::size_t next = std::min(path.find('\\', at), path.size());
+    chain.emplace_back(path.substr(0, next));
+    at = next + 1;
+  }
+  return chain;
+}
+
+std::string keys_reader(const std::string& head, std::string_view path) {
+  std::string script;
+  const auto chain = key_chain(path);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const std::string line = head + " key " + std::to_string(i);
+    script += "if (Test-Path -LiteralPath " + literal(chain[i]) + ") { \"" + line +
+              " 1\" } else { \"" + line + " 0\" }; ";
+  }
+  return script;
+}
+
+std::string open_key(std::string_view path) {
+  return "if (Test-Path -LiteralPath " + literal(path) + ") { $zk=Get-Item -LiteralPath " +
+         literal(path) + " } else { $zk=$null }; ";
+}
+
+std::string active_scheme_reader() {
+  std::string pattern(kGuidPattern);
+  return "$zo=@(powercfg /getactivescheme); if ($LASTEXITCODE -ne 0) { throw 'powercfg failed' "
+         "}; $zl=@($zo -match '" +
+         pattern +
+         "'); if ($zl.Count -ne 1) { throw 'powercfg shows no active scheme' }; $zg=$zl[0] "
+         "-replace '^.*?(" +
+         pattern + ").*$','$1'; ";
+}
+
+std::string facet_reader(const Facet& facet, const std::string& head) {
+  std::string script;
+  switch (facet.kind) {
+    case FacetKind::kRegistry:
+      script += keys_reader(head, facet.target) + open_key(facet.target);
+      for (std::size_t j = 0; j < facet.items.size(); ++j) {
+        script += "$zn=" + literal(facet.items[j].name) + "; $zp=\"" + head + " val " +
+                  std::to_string(j) + "\"; " + value_reader() + "; ";
+      }
+      break;
+    case FacetKind::kInterfaces:
+      script += "foreach ($zk in @(Get-ChildItem -LiteralPath " + literal(facet.target) +
+                ")) { $zb='b'+" + encoded("$zk.PSChildName") + "; \"" + head + " sub $zb\"; ";
+      for (std::size_t j = 0; j < facet.items.size(); ++j) {
+        script += "$zn=" + literal(facet.items[j].name) + "; $zp=\"" + head + " sv $zb " +
+                  std::to_string(j) + "\"; " + value_reader() + "; ";
+      }
+      script += "}; ";
+      break;
+    case FacetKind::kKeyTree: {
+      // Names below the root are cut from the key's full name, whose root part has the length
+      // of the root's own full name ("HKEY_CURRENT_USER" for "HKCU:").
+      const std::size_t colon = facet.target.find(':');
+      const std::string hive =
+          facet.target.substr(0, colon) == "HKLM" ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+      const std::size_t cut = hive.size() + facet.target.size() - colon - 1 + 1;
+      const std::string tree =
+          "\"" + head + " tk $zb\"; foreach ($zn in @($zk.GetValueNames())) { " + "$zp=\"" + head +
+          " tv $zb b\"+" + encoded("$zn") + "; " + value_reader() + " }; ";
+      script += keys_reader(head, facet.target) + "if (Test-Path -LiteralPath " +
+                literal(facet.target) + ") { $zk=Get-Item -LiteralPath " + literal(facet.target) +
+                "; $zb='b'; " + tree + "foreach ($zk in @(Get-ChildItem -LiteralPath " +
+                literal(facet.target) + " -Recurse)) { $zb='b'+" +
+                encoded("$zk.Name.Substring(" + std::to_string(cut) + ")") + "; " + tree + "} }; ";
+      break;
+    }
+    case FacetKind::kService: {
+      const std::string key = R"(HKLM:\SYSTEM\CurrentControlSet\Services\)" + facet.target;
+      script += "if (Test-Path -LiteralPath " + literal(key) + ") { $zt=(Get-Item -LiteralPath " +
+                literal(key) + ").GetValue('Start'); $zv=@(Get-Service -Name " +
+                literal(facet.target) + "); " + enum_name_step("$zs", "$zv[0].Status") + "; \"" +
+                head + " svc $zt $zs\" } else { \"" + head + " svc Absent\" }; ";
+      break;
+    }
+    case FacetKind::kActiveScheme:
+      script += active_scheme_reader() + "\"" + head +
+                " active $zg\"; foreach ($zq in @(@(powercfg /list) -match '" +
+                std::string(kGuidPattern) + "')) { $zg=$zq -replace '^.*?(" +
+                std::string(kGuidPattern) + ").*$','$1'; \"" + head + " scheme $zg\" }; ";
+      break;
+    case FacetKind::kPowerIndex:
+      script +=
+          active_scheme_reader() + "$zo=@(powercfg /query $zg " + facet.subgroup + " " +
+          facet.target + "); if ($LASTEXITCODE -ne 0 -or @($zo -match '" + facet.target +
+          "').Count -ne 1) { throw 'powercfg shows no such setting' }; $zv=@($zo -match "
+          "'\\s0x[0-9a-f]{8}\\s*$'); if ($zv.Count -lt 2) { throw 'powercfg shows no index' }; "
+          "$za=$zv[-2] -replace '^.*0x([0-9a-f]{8})\\s*$','$1'; $zc=$zv[-1] -replace "
+          "'^.*0x([0-9a-f]{8})\\s*$','$1'; \"" +
+          head + " index $zg $za $zc\"; ";
+      break;
+    case FacetKind::kHibernation:
+      script +=
+          R"($zt=(Get-Item -LiteralPath 'HKLM:\SYSTEM\CurrentControlSet\Control\Power').GetValue('HibernateEnabled'); if ($null -eq $zt) { throw 'no HibernateEnabled' }; ")" +
+          head + " hib $zt\"; ";
+      break;
+    case FacetKind::kMemoryCompression:
+      script += "$zv=@(Get-MMAgent); if ($zv.Count -ne 1) { throw 'no memory manager' }; \"" +
+                head + " mmc $($zv[0].MemoryCompression)\"; ";
+      break;
+    case FacetKind::kTcpGlobals:
+      script +=
+          "$zv=@(Get-NetTCPSetting -SettingName Internet); $zs=@(Get-NetOffloadGlobalSetting); "
+          "if ($zv.Count -ne 1 -or $zs.Count -ne 1) { throw 'no TCP settings' }; " +
+          enum_name_step("$za", "$zv[0].AutoTuningLevelLocal") + "; " +
+          enum_name_step("$zc", "$zs[0].ReceiveSideScaling") + "; \"" + head + " tcp $za $zc\"; ";
+      break;
+    case FacetKind::kTeredo:
+      script +=
+          "$zv=@(Get-NetTeredoConfiguration); if ($zv.Count -ne 1) { throw 'no Teredo "
+          "configuration' }; " +
+          enum_name_step("$zl", "$zv[0].Type") + "; \"" + head + " teredo $zl\"; ";
+      break;
+    case FacetKind::kDns:
+      script +=
+          "$za=@(Get-NetAdapter | Where-Object Status -eq 'Up' | Select-Object -First 1); if "
+          "($za.Count -eq 0) { \"" +
+          head +
+          " dns none\" } else { $zn=[string]$za[0].Name; "
+          "$zq='HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\'+["
+          "string]$"
+          "za[0].InterfaceGuid; $zt=''; if (Test-Path -LiteralPath $zq) { $zt=[string](Get-Item "
+          "-LiteralPath $zq).GetValue('NameServer') }; $zs='static'; if ($zt -eq '') { "
+          "$zs='automatic' }; $zx=@(@((Get-DnsClientServerAddress -InterfaceAlias $zn "
+          "-AddressFamily IPv4).ServerAddresses) | ForEach-Object { ' b'+" +
+          encoded("$_") + " }) -join ''; $zb='b'+" + encoded("$zn") + "; \"" + head +
+          " dns $zb $zs$zx\" }; ";
+      break;
+    case FacetKind::kPackages:
+      for (const auto& item : facet.items) {
+        script += "foreach ($zv in @(Get-AppxPackage *" + item.name + "*)) { $zb='b'+" +
+                  encoded("$zv.Name") + "; \"" + head + " pkg $zb\" }; ";
+      }
+      break;
+  }
+  return script;
+}
+
+std::string framed_snapshot(const TweakEntry& entry) {
+  std::string text = "try { ";
+  const auto& facets = prior::facets_of(entry);
+  for (std::size_t i = 0; i < facets.size(); ++i) {
+    text += facet_reader(facets[i], "$zm " + entry.id + " " + std::to_string(i));
+  }
+  text += "\"$zm " + entry.id + " end\" } catch { \"$zm " + entry.id + " failed\" }";
+  return text;
+}
+
+// ---- reading the output ----
+
+std::optional<json> value_from(std::string name, const Tokens& tokens, std::size_t at) {
+  json value = {{"name", std::move(name)}};
+  if (at >= tokens.size()) {
+    return std::nullopt;
+  }
+  const std::string_view kind = tokens[at];
+  const std::size_t rest = tokens.size() - at - 1;
+  if (kind == "Absent" && rest == 0) {
+    value["exists"] = false;
+    return value;
+  }
+  value["exists"] = true;
+  value["kind"] = kind;
+  if (kind == "DWord" && rest == 1) {
+    const auto number = parse_signed(tokens[at + 1]);
+    if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+      return std::nullopt;
+    }
+    value["data"] = static_cast<std::uint32_t>(static_cast<std::int32_t>(*number));
+  } else if (kind == "QWord" && rest == 1) {
+    const auto number = parse_signed(tokens[at + 1]);
+    if (!number) {
+      return std::nullopt;
+    }
+    value["data"] = static_cast<std::uint64_t>(*number);
+  } else if ((kind == "String" || kind == "ExpandString") && rest == 1) {
+    const auto text = decode_text_token(tokens[at + 1]);
+    if (!text) {
+      return std::nullopt;
+    }
+    value["data"] = *text;
+  } else if (kind == "MultiString") {
+    json lines = json::array();
+    for (std::size_t i = at + 1; i < tokens.size(); ++i) {
+      const auto text = decode_text_token(tokens[i]);
+      if (!text) {
+        return std::nullopt;
+      }
+      lines.push_back(*text);
+    }
+    value["data"] = std::move(lines);
+  } else if (kind == "Binary" && rest == 1) {
+    const auto bytes = decode_bytes_token(tokens[at + 1]);
+    if (!bytes) {
+      return std::nullopt;
+    }
+    value["data"] = to_hex(*bytes);
+  } else {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The lines of one facet, their leading facet index taken off.
+using FacetLines = std::vector<Tokens>;
+
+// "key j 0|1" lines for every key of the chain, in order: how many exist from the top down.
+std::optional<std::pair<bool, std::size_t>> keys_from(const FacetLines& lines,
+                                                      std::string_view path, std::size_t& next) {
+  const std::size_t count = key_chain(path).size();
+  std::size_t existing = 0;
+  bool gap = false;
+  for (std::size_t i = 0; i < count; ++i, ++next) {
+    if (next >= lines.size()) {
+      return std::nullopt;
+    }
+    const Tokens& line = lines[next];
+    if (line.size() != 3 || line[0] != "key" || line[1] != std::to_string(i) ||
+        (line[2] != "0" && line[2] != "1")) {
+      return std::nullopt;
+    }
+    if (line[2] == "1") {
+      if (gap) {
+        return std::nullopt;  // a key cannot exist below a missing one
+      }
+      ++existing;
+    } else {
+      gap = true;
+    }
+  }
+  return std::pair{existing == count, existing};
+}
+
+std::optional<json> registry_from(const Facet& facet, const FacetLines& lines) {
+  std::size_t next = 0;
+  const auto keys = keys_from(lines, facet.target, next);
+  if (!keys || lines.size() != next + facet.items.size()) {
+    return std::nullopt;
+  }
+  json values = json::array();
+  for (std::size_t j = 0; j < facet.items.size(); ++j) {
+    const Tokens& line = lines[next + j];
+    if (line.size() < 3 || line[0] != "val" || line[1] != std::to_string(j)) {
+      return std::nullopt;
+    }
+    auto value = value_from(facet.items[j].name, line, 2);
+    if (!value || (!keys->first && (*value)["exists"].get<bool>())) {
+      return std::nullopt;
+    }
+    values.push_back(std::move(*value));
+  }
+  return json{{"kind", "registry"},
+              {"path", facet.target},
+              {"key_exists", keys->first},
+              {"existing_parts", keys->second},
+              {"values", std::move(values)}};
+}
+
+std::optional<json> interfaces_from(const Facet& facet, const FacetLines& lines) {
+  json subkeys = json::array();
+  std::size_t next = 0;
+  while (next < lines.size()) {
+    const Tokens& head = lines[next++];
+    const auto name =
+        head.size() == 2 && head[0] == "sub" ? decode_text_token(head[1]) : std::nullopt;
+    if (!name) {
+      return std::nullopt;
+    }
+    json values = json::array();
+    for (std::size_t j = 0; j < facet.items.size(); ++j, ++next) {
+      if (next >= lines.size()) {
+        return std::nullopt;
+      }
+      const Tokens& line = lines[next];
+      if (line.size() < 4 || line[0] != "sv" || line[1] != head[1] ||
+          line[2] != std::to_string(j)) {
+        return std::nullopt;
+      }
+      auto value = value_from(facet.items[j].name, line, 3);
+      if (!value) {
+        return std::nullopt;
+      }
+      values.push_back(std::move(*value));
+    }
+    subkeys.push_back({{"name", *name}, {"values", std::move(values)}});
+  }
+  return json{{"kind", "interfaces"}, {"path", facet.target}, {"subkeys", std::move(subkeys)}};
+}
+
+std::optional<json> key_tree_from(const Facet& facet, const FacetLines& lines) {
+  std::size_t next = 0;
+  const auto keys = keys_from(lines, facet.target, next);
+  if (!keys) {
+    return std::nullopt;
+  }
+  json tree = json::array();
+  std::string current;
+  while (next < lines.size()) {
+    const Tokens& line = lines[next++];
+    if (line.size() == 2 && line[0] == "tk") {
+      const auto sub = decode_text_token(line[1]);
+      if (!sub || (tree.empty() != sub->empty())) {
+        return std::nullopt;  // the root comes first, and only first
+      }
+      current = std::string(line[1]);
+      tree.push_back({{"sub", *sub}, {"values", json::array()}});
+    } else if (line.size() >= 4 && line[0] == "tv" && !tree.empty() && line[1] == current) {
+      const auto name = decode_text_token(line[2]);
+      auto value = name ? value_from(*name, line, 3) : std::nullopt;
+      if (!value || !(*value)["exists"].get<bool>()) {
+        return std::nullopt;
+      }
+      tree.back()["values"].push_back(std::move(*value));
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (keys->first == tree.empty()) {
+    return std::nullopt;
+  }
+  return json{{"kind", "key_tree"},
+              {"path", facet.target},
+              {"key_exists", keys->first},
+              {"existing_parts", keys->second},
+              {"keys", std::move(tree)}};
+}
+
+std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines) {
+  if (lines.size() != 1) {
+    return std::nullopt;
+  }
+  const Tokens& line = lines[0];
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+  };
+  switch (facet.kind) {
+    case FacetKind::kService: {
+      if (line.size() == 2 && line[0] == "svc" && line[1] == "Absent") {
+        return json{{"kind", "service"}, {"name", facet.target}, {"exists", false}};
+      }
+      const auto start =
+          line.size() == 3 && line[0] == "svc" ? parse_unsigned(line[1]) : std::nullopt;
+      if (!start || *start > 4) {
+        return std::nullopt;
+      }
+      return json{{"kind", "service"},
+                  {"name", facet.target},
+                  {"exists", true},
+                  {"start", *start},
+                  {"running", lower(line[2]) == "running"}};
+    }
+    case FacetKind::kPowerIndex: {
+      const auto scheme =
+          line.size() == 4 && line[0] == "index" ? parse_guid(line[1]) : std::nullopt;
+      const auto ac = line.size() == 4 ? from_hex(line[2]) : std::nullopt;
+      const auto dc = line.size() == 4 ? from_hex(line[3]) : std::nullopt;
+      if (!scheme || !ac || !dc || ac->size() != 4 || dc->size() != 4) {
+        return std::nullopt;
+      }
+      auto number = [](const std::vector<unsigned char>& b) {
+        return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+               (std::uint32_t{b[2]} << 8) | b[3];
+      };
+      return json{{"kind", "power_index"},   {"scheme", *scheme}, {"subgroup", facet.subgroup},
+                  {"setting", facet.target}, {"ac", number(*ac)}, {"dc", number(*dc)}};
+    }
+    case FacetKind::kHibernation: {
+      const auto number =
+          line.size() == 2 && line[0] == "hib" ? parse_signed(line[1]) : std::nullopt;
+      if (!number) {
+        return std::nullopt;
+      }
+      return json{{"kind", "hibernation"}, {"enabled", *number != 0}};
+    }
+    case FacetKind::kMemoryCompression:
+      if (line.size() != 2 || line[0] != "mmc" || (line[1] != "True" && line[1] != "False")) {
+        return std::nullopt;
+      }
+      return json{{"kind", "memory_compression"}, {"enabled", line[1] == "True"}};
+    case FacetKind::kTcpGlobals:
+      if (line.size() != 3 || line[0] != "tcp") {
+        return std::nullopt;
+      }
+      return json{{"kind", "tcp_globals"}, {"autotuning", lower(line[1])}, {"rss", lower(line[2])}};
+    case FacetKind::kTeredo:
+      if (line.size() != 2 || line[0] != "teredo") {
+        return std::nullopt;
+      }
+      return json{{"kind", "teredo"}, {"state", lower(line[1])}};
+    case FacetKind::kDns: {
+      if (line.size() == 2 && line[0] == "dns" && line[1] == "none") {
+        return json{
+            {"kind", "dns"}, {"adapter", nullptr}, {"automatic", true}, {"servers", json::array()}};
+      }
+      if (line.size() < 3 || line[0] != "dns" || (line[2] != "static" && line[2] != "automatic")) {
+        return std::nullopt;
+      }
+      const auto adapter = decode_text_token(line[1]);
+      json servers = json::array();
+      for (std::size_t i = 3; i < line.size(); ++i) {
+        const auto server = decode_text_token(line[i]);
+        if (!server) {
+          return std::nullopt;
+        }
+        servers.push_back(*server);
+      }
+      if (!adapter) {
+        return std::nullopt;
+      }
+      return json{{"kind", "dns"},
+                  {"adapter", *adapter},
+                  {"automatic", line[2] == "automatic"},
+                  {"servers", std::move(servers)}};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<json> facet_from(const Facet& facet, const FacetLines& lines) {
+  switch (facet.kind) {
+    case FacetKind::kRegistry:
+      return registry_from(facet, lines);
+    case FacetKind::kInterfaces:
+      return interfaces_from(facet, lines);
+    case FacetKind::kKeyTree:
+      return key_tree_from(facet, lines);
+    case FacetKind::kActiveScheme: {
+      if (lines.empty() || lines[0].size() != 2 || lines[0][0] != "active") {
+        return std::nullopt;
+      }
+      const auto active = parse_guid(lines[0][1]);
+      json schemes = json::array();
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto guid = lines[i].size() == 2 && lines[i][0] == "scheme" ? parse_guid(lines[i][1])
+                                                                          : std::nullopt;
+        if (!guid) {
+          return std::nullopt;
+        }
+        schemes.push_back(*guid);
+      }
+      if (!active) {
+        return std::nullopt;
+      }
+      return json{{"kind", "active_scheme"}, {"guid", *active}, {"schemes", std::move(schemes)}};
+    }
+    case FacetKind::kPackages: {
+      json names = json::array();
+      for (const Tokens& line : lines) {
+        const auto name =
+            line.size() == 2 && line[0] == "pkg" ? decode_text_token(line[1]) : std::nullopt;
+        if (!name) {
+          return std::nullopt;
+        }
+        names.push_back(*name);
+      }
+      return json{{"kind", "packages"}, {"names", std::move(names)}};
+    }
+    default:
+      return single_line_from(facet, lines);
+  }
+}
+
+Tokens split_tokens(std::string_view line) {
+  Tokens tokens;
+  while (!line.empty()) {
+    const std::size_t space = std::min(line.find(' '), line.size());
+    tokens.push_back(line.substr(0, space));
+    line.remove_prefix(std::min(space + 1, line.size()));
+  }
+  return tokens;
+}
+
+std::optional<PriorState> prior_from(const TweakEntry& entry, const std::vector<Tokens>& lines) {
+  // Exactly one "end" as the last line, no "failed": the part ran to its end.
+  if (lines.empty() || lines.back().size() != 1 || lines.back()[0] != "end") {
+    return std::nullopt;
+  }
+  const auto& facets = prior::facets_of(entry);
+  std::vector<FacetLines> by_facet(facets.size());
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const auto index = parse_unsigned(lines[i].empty() ? std::string_view() : lines[i][0]);
+    if (!index || *index >= facets.size()) {
+      return std::nullopt;
+    }
+    by_facet[*index].emplace_back(lines[i].begin() + 1, lines[i].end());
+  }
+  json parts = json::array();
+  for (std::size_t i = 0; i < facets.size(); ++i) {
+    auto part = facet_from(facets[i], by_facet[i]);
+    if (!part) {
+      return std::nullopt;
+    }
+    parts.push_back(std::move(*part));
+  }
+  return json{{"tweak", entry.id}, {"facets", std::move(parts)}};
+}
+
+}  // namespace
+
+std::string snapshot_script(const std::vector<const TweakEntry*>& entries,
+                            std::string_view marker) {
+  std::string script = "$ErrorActionPreference='Stop'; $zm='";
+  script += marker;
+  script += '\'';
+  for (const TweakEntry* entry : entries) {
+    script += "; ";
+    script += framed_snapshot(*entry);
+  }
+  return script;
+}
+
+std::vector<std::pair<std::string, std::optional<PriorState>>> parse_snapshot_output(
+    const std::vector<const TweakEntry*>& entries, std::string_view marker,
+    std::string_view output) {
+  std::map<std::string_view, std::vector<Tokens>> lines;
+  while (!output.empty()) {
+    const std::size_t end = std::min(output.find('\n'), output.size());
+    std::string_view line = output.substr(0, end);
+    output.remove_prefix(std::min(end + 1, output.size()));
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    if (!line.starts_with(marker) || line.substr(marker.size(), 1) != " ") {
+      continue;
+    }
+    Tokens tokens = split_tokens(line.substr(marker.size() + 1));
+    if (tokens.size() < 2) {
+      continue;
+    }
+    const std::string_view id = tokens.front();
+    lines[id].emplace_back(tokens.begin() + 1, tokens.end());
+  }
+  std::vector<std::pair<std::string, std::optional<PriorState>>> priors;
+  for (const TweakEntry* entry : entries) {
+    const auto found = lines.find(entry->id);
+    priors.emplace_back(entry->id,
+                        found == lines.end() ? std::nullopt : prior_from(*entry, found->second));
+  }
+  return priors;
+}
+
+std::vector<std::pair<std::string, std::optional<PriorState>>> snapshot_tweaks(
+    const std::vector<std::string>& ids, const ScriptRunner& run) {
+  std::vector<const TweakEntry*> entries;
+  for (const std::string& id : ids) {
+    const TweakEntry* entry = find_tweak(id);
+    if (entry != nullptr && std::find(entries.begin(), entries.end(), entry) == entries.end()) {
+      entries.push_back(entry);
+    }
+  }
+  std::vector<std::pair<std::string, std::optional<PriorState>>> priors;
+  if (entries.empty()) {
+    for (const std::string& id : ids) {
+      priors.emplace_back(id, std::nullopt);
+    }
+    return priors;
+  }
+  const std::string marker = detection_marker();
+  const Result<std::string> output = run(snapshot_script(entries, marker));
+  const auto read = parse_snapshot_output(entries, marker, output ? output.value() : "");
+  for (const std::string& id : ids) {
+    const auto at =
+        std::find_if(read.begin(), read.end(), [&](const auto& p) { return p.first == id; });
+    priors.emplace_back(id, at != read.end() ? at->second : std::nullopt);
+  }
+  return priors;
+}
+
+}  // namespace zyne::dedada
