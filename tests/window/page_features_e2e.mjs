@@ -19,6 +19,8 @@ const screenshot = screenshotter(artefacts);
 const program = path.join(binDir, 'zyne-zazevi');
 
 const NAGLE = "Disable Nagle's algorithm";
+const KEYBOARD = 'Fastest keyboard repeat';
+const KEYBOARD_KEY = 'HKCU:\\Control Panel\\Keyboard';
 const THROTTLING = 'Disable network throttling';
 const TAB = '\uE004';
 const SPACE = '\uE00D';
@@ -317,5 +319,31 @@ async function checkFlowsAndKeyboard() {
   });
 }
 
+// An apply shows on the History page with the PC's own value before it, and "Undo to before" puts
+// that value back, where the tweak's revert would write its own.
+async function checkHistory() {
+  await withProgram({}, async (wd, world) => {
+    world.powershell(`Set-ItemProperty -Path '${KEYBOARD_KEY}' -Name 'KeyboardDelay' -Value '2' -Type String`);
+    await openRoute(wd, '#/c/input', 'Input');
+    await clickInCard(wd, KEYBOARD, '[role="switch"]');
+    await wd.waitForToast(`${KEYBOARD} applied`);
+    assert.equal(world.winsim('reg', 'get', KEYBOARD_KEY, 'KeyboardDelay'), 'REG_SZ 0');
+    await openRoute(wd, '#/history', 'History');
+    await textShown(wd, `Applied ${KEYBOARD}`);
+    await textShown(wd, 'KeyboardDelay: 2 → 0');
+    screenshot('9-history');
+    const undo = await wd.waitFor(`
+      const button = document.querySelector('button[aria-label="' + arguments[0] + '"]');
+      return button && !button.disabled && button;`, '"Undo to before"', 20000, `Undo ${KEYBOARD} to before`);
+    await wd.click(Object.values(undo)[0]);
+    await wd.waitForToast(`${KEYBOARD} undone to before`);
+    await textShown(wd, `Undid ${KEYBOARD}`);
+    assert.equal(world.winsim('reg', 'get', KEYBOARD_KEY, 'KeyboardDelay'), 'REG_SZ 2');
+    assert.equal(world.applied().keyboard_fast, false);
+    console.log('ok - History shows the apply with "KeyboardDelay: 2 → 0"; Undo to before puts 2 back');
+  });
+}
+
 await checkDrift();
+await checkHistory();
 await checkFlowsAndKeyboard();
