@@ -332,6 +332,11 @@ async function checkHistory() {
     await textShown(wd, `Applied ${KEYBOARD}`);
     await textShown(wd, 'KeyboardDelay: 2 → 0');
     screenshot('9-history');
+    await wd.click(await wd.findCss('main header button.btn-ghost'));
+    await wd.waitForToast('History copied');
+    assert.match(await pastedFromClipboard(wd),
+                 new RegExp(`^ZYNE Zazevi history\\n\\nToday\\n  \\d\\d:\\d\\d  Applied ${KEYBOARD}: Done\\n` +
+                            '         KeyboardDelay: 2 → 0\\n'));
     const undo = await wd.waitFor(`
       const button = document.querySelector('button[aria-label="' + arguments[0] + '"]');
       return button && !button.disabled && button;`, '"Undo to before"', 20000, `Undo ${KEYBOARD} to before`);
