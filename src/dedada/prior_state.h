@@ -13,6 +13,10 @@
 
 namespace zyne::dedada {
 
+// Every function here is callable from any thread and calls share nothing (the table of what each
+// tweak changes is built once, on first use); snapshot_tweaks blocks while PowerShell runs, so it
+// belongs on a worker.
+
 // What a tweak's apply script is about to change, as the system held it just before. Opaque JSON
 // to everyone but prior_state.cpp; stored verbatim in the journal.
 using PriorState = nlohmann::json;
@@ -58,5 +62,7 @@ struct RevertVersusUndo {
 };
 std::vector<RevertVersusUndo> compare_revert_and_undo(const TweakEntry& entry,
                                                       const PriorState& prior);
+// Whether undo to `prior` leaves anything other than the revert would: the card's "differs".
+bool undo_differs_from_revert(const TweakEntry& entry, const PriorState& prior);
 
 }  // namespace zyne::dedada

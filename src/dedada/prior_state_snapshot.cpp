@@ -7,6 +7,7 @@
 #include "dedada/prior_state.h"
 #include "dedada/prior_state_codec.h"
 #include "dedada/prior_state_facets.h"
+#include "dedada/prior_state_shape.h"
 #include "dedada/script_templates.h"
 #include "dedada/tweak_detection.h"
 #include "dedada/tweak_rows.h"
@@ -16,10 +17,10 @@ namespace zyne::dedada {
 namespace {
 
 using nlohmann::json;
-using prior::Facet;
-using prior::FacetKind;
 using prior::decode_bytes_token;
 using prior::decode_text_token;
+using prior::Facet;
+using prior::FacetKind;
 using prior::from_hex;
 using prior::parse_guid;
 using prior::parse_signed;
@@ -80,11 +81,6 @@ std::string keys_reader(const std::string& head, std::string_view path) {
   return script;
 }
 
-std::string open_key(std::string_view path) {
-  return "if (Test-Path -LiteralPath " + literal(path) + ") { $zk=Get-Item -LiteralPath " +
-         literal(path) + " } else { $zk=$null }; ";
-}
-
 std::string active_scheme_reader() {
   std::string pattern(kGuidPattern);
   return "$zo=@(powercfg /getactivescheme); if ($LASTEXITCODE -ne 0) { throw 'powercfg failed' "
@@ -99,12 +95,7 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
   std::string script;
   switch (facet.kind) {
     case FacetKind::kRegistry:
-      script += keys_reader(head, facet.target) + open_key(facet.target);
-      for (std::size_t j = 0; j < facet.items.size(); ++j) {
-        script += "$zn=" + literal(facet.items[j].name) + "; $zp=\"" + head + " val " +
-                  std::to_string(j) + "\"; " + value_reader() + "; ";
-      }
-      break;
+      break;  // read once for the whole set, by shared_reader
     case FacetKind::kInterfaces:
       script += "foreach ($zk in @(Get-ChildItem -LiteralPath " + literal(facet.target) +
                 ")) { $zb='b'+" + encoded("$zk.PSChildName") + "; \"" + head + " sub $zb\"; ";
@@ -202,6 +193,62 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
   return script;
 }
 
+// The registry keys and values of every registry facet of the set, each read once however many
+// tweaks share it (the Explorer, Chrome and Edge keys): the same plan builds the script and reads
+// its output, so both agree on the numbers.
+struct SharedReads {
+  std::vector<std::string> keys;                            // every key of every chain
+  std::vector<std::pair<std::size_t, std::string>> values;  // key number, value name
+  std::map<std::string, std::size_t> key_number;
+  std::map<std::pair<std::string, std::string>, std::size_t> value_number;
+
+  explicit SharedReads(const std::vector<const TweakEntry*>& entries) {
+    for (const TweakEntry* entry : entries) {
+      for (const Facet& facet : prior::facets_of(*entry)) {
+        if (facet.kind != FacetKind::kRegistry) {
+          continue;
+        }
+        for (const std::string& key : key_chain(facet.target)) {
+          if (key_number.emplace(key, keys.size()).second) {
+            keys.push_back(key);
+          }
+        }
+        for (const auto& item : facet.items) {
+          if (value_number.emplace(std::pair{facet.target, item.name}, values.size()).second) {
+            values.emplace_back(key_number.at(facet.target), item.name);
+          }
+        }
+      }
+    }
+  }
+};
+
+// One loop tests every key, one reads every value; a value that cannot be read marks only
+// itself ("x {n}"), and so only the tweaks that hold it. Each list starts with a one-item row so
+// that a list of one row stays a list of rows.
+std::string shared_reader(const SharedReads& reads) {
+  if (reads.keys.empty()) {
+    return {};
+  }
+  std::string keys = "@(-1)";
+  for (std::size_t i = 0; i < reads.keys.size(); ++i) {
+    keys += ",@(" + std::to_string(i) + "," + literal(reads.keys[i]) + ")";
+  }
+  std::string values = "@(-1)";
+  for (std::size_t n = 0; n < reads.values.size(); ++n) {
+    values += ",@(" + std::to_string(reads.values[n].first) + "," +
+              literal(reads.values[n].second) + "," + std::to_string(n) + ")";
+  }
+  return "$zy=@(" + keys +
+         "); foreach ($zi in $zy) { if ($zi.Count -gt 1) { if (Test-Path -LiteralPath $zi[1]) { "
+         "\"$zm * k $($zi[0]) 1\" } else { \"$zm * k $($zi[0]) 0\" } } }; foreach ($zi in @(" +
+         values +
+         ")) { if ($zi.Count -gt 1) { try { $zq=$zy[$zi[0]+1][1]; if (Test-Path -LiteralPath $zq) "
+         "{ $zk=Get-Item -LiteralPath $zq } else { $zk=$null }; $zn=$zi[1]; $zp=\"$zm * v "
+         "$($zi[2])\"; " +
+         value_reader() + " } catch { \"$zm * x $($zi[2])\" } } }; ";
+}
+
 std::string framed_snapshot(const TweakEntry& entry) {
   std::string text = "try { ";
   const auto& facets = prior::facets_of(entry);
@@ -297,28 +344,69 @@ std::optional<std::pair<bool, std::size_t>> keys_from(const FacetLines& lines,
   return std::pair{existing == count, existing};
 }
 
-std::optional<json> registry_from(const Facet& facet, const FacetLines& lines) {
-  std::size_t next = 0;
-  const auto keys = keys_from(lines, facet.target, next);
-  if (!keys || lines.size() != next + facet.items.size()) {
-    return std::nullopt;
-  }
-  json values = json::array();
-  for (std::size_t j = 0; j < facet.items.size(); ++j) {
-    const Tokens& line = lines[next + j];
-    if (line.size() < 3 || line[0] != "val" || line[1] != std::to_string(j)) {
-      return std::nullopt;
+// What the shared lines said: per key 0 or 1, per value its tokens; a line seen twice, or a
+// value marked as unreadable, leaves its entry unknown.
+struct SharedResults {
+  std::vector<int> keys;  // -1 unknown, 0 missing, 1 exists
+  std::vector<std::optional<Tokens>> values;
+  std::vector<int> key_lines;
+  std::vector<int> value_lines;
+
+  explicit SharedResults(const SharedReads& reads)
+      : keys(reads.keys.size(), -1),
+        values(reads.values.size()),
+        key_lines(reads.keys.size(), 0),
+        value_lines(reads.values.size(), 0) {}
+
+  void read(const Tokens& line) {
+    const auto number = line.size() >= 2 ? parse_unsigned(line[1]) : std::nullopt;
+    if (!number) {
+      return;
     }
-    auto value = value_from(facet.items[j].name, line, 2);
-    if (!value || (!keys->first && (*value)["exists"].get<bool>())) {
+    if (line[0] == "k" && *number < keys.size() && line.size() == 3) {
+      keys[*number] = ++key_lines[*number] == 1 && (line[2] == "0" || line[2] == "1")
+                          ? (line[2] == "1" ? 1 : 0)
+                          : -1;
+    } else if ((line[0] == "v" || line[0] == "x") && *number < values.size()) {
+      // A value of its own, read once: more lines, or the unreadable mark, leave it unknown.
+      ++value_lines[*number];
+      if (line[0] == "v" && value_lines[*number] == 1) {
+        values[*number] = Tokens(line.begin() + 2, line.end());
+      } else {
+        values[*number].reset();
+        value_lines[*number] = 2;
+      }
+    }
+  }
+};
+
+std::optional<json> registry_from(const Facet& facet, const SharedReads& reads,
+                                  const SharedResults& results) {
+  const auto chain = key_chain(facet.target);
+  std::size_t existing = 0;
+  bool gap = false;
+  for (const std::string& key : chain) {
+    const int state = results.keys[reads.key_number.at(key)];
+    if (state < 0 || (state == 1 && gap)) {
+      return std::nullopt;  // unknown, or a key below a missing one
+    }
+    existing += state == 1 ? 1 : 0;
+    gap = gap || state == 0;
+  }
+  const bool key_exists = existing == chain.size();
+  json values = json::array();
+  for (const auto& item : facet.items) {
+    const auto& tokens = results.values[reads.value_number.at({facet.target, item.name})];
+    auto value = tokens ? value_from(item.name, *tokens, 0) : std::nullopt;
+    if (!value || (!key_exists && (*value)["exists"].get<bool>())) {
       return std::nullopt;
     }
     values.push_back(std::move(*value));
   }
   return json{{"kind", "registry"},
               {"path", facet.target},
-              {"key_exists", keys->first},
-              {"existing_parts", keys->second},
+              {"key_exists", key_exists},
+              {"existing_parts", existing},
               {"values", std::move(values)}};
 }
 
@@ -486,10 +574,14 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
   }
 }
 
-std::optional<json> facet_from(const Facet& facet, const FacetLines& lines) {
+std::optional<json> facet_from(const Facet& facet, const FacetLines& lines,
+                               const SharedReads& reads, const SharedResults& results) {
   switch (facet.kind) {
     case FacetKind::kRegistry:
-      return registry_from(facet, lines);
+      if (!lines.empty()) {
+        return std::nullopt;  // its lines are the shared ones
+      }
+      return registry_from(facet, reads, results);
     case FacetKind::kInterfaces:
       return interfaces_from(facet, lines);
     case FacetKind::kKeyTree:
@@ -540,7 +632,8 @@ Tokens split_tokens(std::string_view line) {
   return tokens;
 }
 
-std::optional<PriorState> prior_from(const TweakEntry& entry, const std::vector<Tokens>& lines) {
+std::optional<PriorState> prior_from(const TweakEntry& entry, const std::vector<Tokens>& lines,
+                                     const SharedReads& reads, const SharedResults& results) {
   // Exactly one "end" as the last line, no "failed": the part ran to its end.
   if (lines.empty() || lines.back().size() != 1 || lines.back()[0] != "end") {
     return std::nullopt;
@@ -556,13 +649,19 @@ std::optional<PriorState> prior_from(const TweakEntry& entry, const std::vector<
   }
   json parts = json::array();
   for (std::size_t i = 0; i < facets.size(); ++i) {
-    auto part = facet_from(facets[i], by_facet[i]);
+    auto part = facet_from(facets[i], by_facet[i], reads, results);
     if (!part) {
       return std::nullopt;
     }
     parts.push_back(std::move(*part));
   }
-  return json{{"tweak", entry.id}, {"facets", std::move(parts)}};
+  json prior = {{"tweak", entry.id}, {"facets", std::move(parts)}};
+  // What undo would refuse (a netsh state outside its list, a server that is no address) is
+  // not a prior that can be undone to: unknown, as an unreadable one.
+  if (!prior::is_valid_prior(entry, prior)) {
+    return std::nullopt;
+  }
+  return prior;
 }
 
 }  // namespace
@@ -572,6 +671,10 @@ std::string snapshot_script(const std::vector<const TweakEntry*>& entries,
   std::string script = "$ErrorActionPreference='Stop'; $zm='";
   script += marker;
   script += '\'';
+  const std::string shared = shared_reader(SharedReads(entries));
+  if (!shared.empty()) {
+    script += "; " + shared.substr(0, shared.size() - 2);
+  }
   for (const TweakEntry* entry : entries) {
     script += "; ";
     script += framed_snapshot(*entry);
@@ -582,6 +685,8 @@ std::string snapshot_script(const std::vector<const TweakEntry*>& entries,
 std::vector<std::pair<std::string, std::optional<PriorState>>> parse_snapshot_output(
     const std::vector<const TweakEntry*>& entries, std::string_view marker,
     std::string_view output) {
+  const SharedReads reads(entries);
+  SharedResults results(reads);
   std::map<std::string_view, std::vector<Tokens>> lines;
   while (!output.empty()) {
     const std::size_t end = std::min(output.find('\n'), output.size());
@@ -598,13 +703,18 @@ std::vector<std::pair<std::string, std::optional<PriorState>>> parse_snapshot_ou
       continue;
     }
     const std::string_view id = tokens.front();
+    if (id == "*") {
+      results.read(Tokens(tokens.begin() + 1, tokens.end()));
+      continue;
+    }
     lines[id].emplace_back(tokens.begin() + 1, tokens.end());
   }
   std::vector<std::pair<std::string, std::optional<PriorState>>> priors;
   for (const TweakEntry* entry : entries) {
     const auto found = lines.find(entry->id);
-    priors.emplace_back(entry->id,
-                        found == lines.end() ? std::nullopt : prior_from(*entry, found->second));
+    priors.emplace_back(entry->id, found == lines.end()
+                                       ? std::nullopt
+                                       : prior_from(*entry, found->second, reads, results));
   }
   return priors;
 }

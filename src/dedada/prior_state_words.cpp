@@ -180,4 +180,13 @@ std::vector<RevertVersusUndo> compare_revert_and_undo(const TweakEntry& entry,
   return rows;
 }
 
+bool undo_differs_from_revert(const TweakEntry& entry, const PriorState& prior) {
+  for (const RevertVersusUndo& row : compare_revert_and_undo(entry, prior)) {
+    if (row.revert_sets != row.undo_restores) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace zyne::dedada

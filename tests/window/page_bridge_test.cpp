@@ -159,12 +159,24 @@ TEST(PageBridgeTest, BridgeScriptCarriesTheSecretAndChannel) {
       {BridgeTransport::kWebView2, "window.chrome.webview", "messageHandlers"},
   };
   for (const auto& c : cases) {
-    const std::string script = bridge_script(token, c.transport);
+    const std::string script = bridge_script(token, c.transport, false);
     EXPECT_NE(script.find("'" + token + "'"), std::string::npos);
     EXPECT_NE(script.find(c.channel), std::string::npos) << c.channel;
     EXPECT_EQ(script.find(c.other), std::string::npos) << c.other;
     EXPECT_EQ(script.find('@'), std::string::npos);
   }
+}
+
+// The document loaded in place of one whose web process died learns it from the bridge itself,
+// before any of its scripts run; every other document is told it was not.
+TEST(PageBridgeTest, BridgeScriptSaysWhetherTheDocumentIsARestart) {
+  const std::string token = new_bridge_token();
+  const std::string restarted = bridge_script(token, BridgeTransport::kWebKit, true);
+  const std::string fresh = bridge_script(token, BridgeTransport::kWebKit, false);
+  EXPECT_NE(restarted.find("restarted: true,"), std::string::npos);
+  EXPECT_EQ(restarted.find("restarted: false"), std::string::npos);
+  EXPECT_NE(fresh.find("restarted: false,"), std::string::npos);
+  EXPECT_EQ(fresh.find("restarted: true"), std::string::npos);
 }
 
 TEST(WindowIconTest, IsA32By32RgbaPicture) {

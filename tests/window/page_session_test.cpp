@@ -178,6 +178,26 @@ TEST_F(PageSessionTest, EachAnswerNamesTheDocumentThatAsked) {
                              }));
 }
 
+// The web process behind the page died while two commands ran on workers: they still finish, and
+// their answers reach neither the dead document nor the one loaded in its place, whose own first
+// request, with the same id, gets only its own answer.
+TEST_F(PageSessionTest, AnswersOwedToADeadDocumentReachNoDocument) {
+  receive(message(1, R"("kind":"invoke","cmd":"apply_tweak","args":{"id":"a"})"));
+  receive(message(2, R"("kind":"invoke","cmd":"apply_tweak","args":{"id":"b"})"));
+  ASSERT_EQ(calls_.size(), 2u);
+  session_->document_changed();           // the web process died
+  calls_[0].reply(Answer{true, "null"});  // while the entry page loads again
+  queue_.run_posted();
+  session_->document_changed();  // the new document committed
+  receive(message(1, R"("kind":"invoke","cmd":"tweak_status","args":{"id":"a"})", kNextDocument));
+  ASSERT_EQ(calls_.size(), 3u);
+  calls_[1].reply(Answer{false, R"("late")"});
+  calls_[2].reply(Answer{true, "true"});
+  queue_.run_posted();
+  EXPECT_EQ(window_.scripts,
+            (std::vector<std::string>{answer_script(kNextDocument, 1, Answer{true, "true"})}));
+}
+
 TEST_F(PageSessionTest, WindowOperationsAreAnsweredBeforeTheyRun) {
   receive(message(4, R"("kind":"window","op":"toggleMaximize")"));
   receive(message(5, R"("kind":"window","op":"close")"));

@@ -57,20 +57,41 @@ export class WebDriver {
     const driver = spawn('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`],
                          {stdio: ['ignore', 'ignore', 'pipe']});
     const client = new WebDriver(`http://127.0.0.1:${port}`, driver);
+    try {
+      await client.openSession();
+    } catch (error) {
+      driver.kill();
+      throw error;
+    }
+    return client;
+  }
+
+  async openSession() {
     const deadline = Date.now() + 20000;
     let lastError;
     while (Date.now() < deadline) {
       try {
-        const value = await client.command('POST', '/session', {capabilities: {alwaysMatch: {}}});
-        client.session = value.sessionId;
-        return client;
+        const value = await this.command('POST', '/session', {capabilities: {alwaysMatch: {}}});
+        this.session = value.sessionId;
+        return;
       } catch (error) {
         lastError = error;
         await sleep(200);
       }
     }
-    driver.kill();
     throw new Error(`no WebDriver session: ${lastError}`);
+  }
+
+  // WebKit ends the automation session when the page's web process dies: a new one drives the
+  // same window.
+  async reopenSession() {
+    try {
+      await this.command('DELETE', `/session/${this.session}`);
+    } catch {
+      // already ended
+    }
+    this.session = null;
+    await this.openSession();
   }
 
   async command(method, path, body) {

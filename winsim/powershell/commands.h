@@ -79,6 +79,8 @@ class CommandCall {
 
   Values input;
   bool piped = false;
+  // The path being acted on came from -LiteralPath: wildcard characters in it are plain names.
+  bool literal_path = false;
   Values output;
   bool discard_errors = false;
 

@@ -32,7 +32,10 @@ Flow<void> test_path(CommandCall& call) {
   if (paths.empty()) {
     return missing_path_parameter(call);
   }
-  for (const auto& path : paths) {
+  const std::size_t wildcard_paths = call.texts("Path").size();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    call.literal_path = i >= wildcard_paths;  // paths_of lists -Path first, then -LiteralPath
     auto exists = is_registry(path) ? registry_provider::test_path(call, path)
                                     : filesystem_provider::test_path(call, path);
     if (!exists.ok()) {
@@ -65,7 +68,11 @@ Flow<void> for_each_path(CommandCall& call, PathAction registry, PathAction file
       return call.piped ? Flow<void>() : missing_path_parameter(call);
     }
   }
-  for (const auto& path : paths) {
+  const std::size_t wildcard_paths = call.texts("Path").size();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    // paths_of lists -Path first, then -LiteralPath; piped items name their own keys exactly.
+    call.literal_path = i >= wildcard_paths;
     Flow<void> flow;
     if (is_registry(path)) {
       flow = registry(call, path);

@@ -22,7 +22,9 @@ Flow<void> bad_path(CommandCall& call, const std::string& path, const std::strin
 
 // The existing keys a path names; "*", "?" and "[...]" match key names part by part. Each match
 // carries its key, so a part costs one look among its parent's subkeys, not a walk from the hive.
-std::vector<KeyPath> resolve_keys(const winsim::Registry& registry, const KeyPath& pattern) {
+// With `literal` (-LiteralPath) every part is a name as written, wildcard characters and all.
+std::vector<KeyPath> resolve_keys(const winsim::Registry& registry, const KeyPath& pattern,
+                                  bool literal = false) {
   struct Match {
     KeyPath path;
     const winsim::RegistryKey* key;
@@ -32,7 +34,7 @@ std::vector<KeyPath> resolve_keys(const winsim::Registry& registry, const KeyPat
   for (const auto& part : pattern.parts) {
     std::vector<Match> next;
     for (auto& match : current) {
-      if (winsim::has_wildcards(part)) {
+      if (!literal && winsim::has_wildcards(part)) {
         for (const auto& subkey : match.key->subkeys) {
           if (winsim::wildcard_match(part, subkey.name)) {
             next.push_back({match.path.child(subkey.name), &subkey});
@@ -71,8 +73,8 @@ Flow<std::vector<KeyPath>> existing_keys(CommandCall& call, const std::string& p
     }
     return std::vector<KeyPath>{};
   }
-  auto keys = resolve_keys(call.machine().registry, parsed.value());
-  if (keys.empty() && !path_has_wildcards(parsed.value())) {
+  auto keys = resolve_keys(call.machine().registry, parsed.value(), call.literal_path);
+  if (keys.empty() && (call.literal_path || !path_has_wildcards(parsed.value()))) {
     auto flow = call.path_not_found(path);
     if (!flow.ok()) {
       return flow.stop();
@@ -237,7 +239,7 @@ Flow<bool> test_path(CommandCall& call, const std::string& path) {
   if (type == "leaf") {
     return false;
   }
-  return !resolve_keys(call.machine().registry, parsed.value()).empty();
+  return !resolve_keys(call.machine().registry, parsed.value(), call.literal_path).empty();
 }
 
 Flow<void> new_item(CommandCall& call, const std::string& path) {

@@ -21,12 +21,14 @@
 
 #include "host/shell/gtk_display.h"
 #include "host/shell/gtk_file_dialog.h"
+#include "host/shell/gtk_recovery_dialog.h"
 #include "host/shell/page_bridge.h"
 #include "host/shell/page_files.h"
 #include "host/shell/page_response.h"
 #include "host/shell/page_route.h"
 #include "host/shell/page_session.h"
 #include "host/shell/shell.h"
+#include "host/shell/web_process_recovery.h"
 #include "host/shell/window_icon.h"
 #include "platform/platform.h"
 #include "platform/unique_handle.h"
@@ -139,13 +141,7 @@ class GtkWebKitShell final : public Shell, private PageWindow {
     webkit_user_content_manager_register_script_message_handler(content_.get(), channel.c_str());
     g_signal_connect(content_.get(), ("script-message-received::" + channel).c_str(),
                      G_CALLBACK(&on_script_message), this);
-    const std::string source = session_.bridge_script(BridgeTransport::kWebKit);
-    const std::string origin_pattern = std::string(kAppOrigin) + "/*";
-    const char* const allow[] = {origin_pattern.c_str(), nullptr};
-    Owned<WebKitUserScript, webkit_user_script_unref> script(
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
-    webkit_user_content_manager_add_script(content_.get(), script.get());
+    install_bridge_script(/*restarted=*/false);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
@@ -159,6 +155,7 @@ class GtkWebKitShell final : public Shell, private PageWindow {
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&on_web_process_terminated), this);
     g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(&on_zoom_changed), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&on_button_press), this);
     g_signal_connect(view_, "motion-notify-event", G_CALLBACK(&on_motion), this);
@@ -259,9 +256,20 @@ class GtkWebKitShell final : public Shell, private PageWindow {
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<GtkWebKitShell*>(data);
     if (event == WEBKIT_LOAD_COMMITTED) {
       // Answers still owed to the previous document must not reach the new one.
-      static_cast<GtkWebKitShell*>(data)->session_.document_changed();
+      self->session_.document_changed();
+      if (self->restart_script_ == RestartScript::kInPlace) {
+        self->restart_script_ = RestartScript::kCommitted;
+      }
+    } else if (event == WEBKIT_LOAD_FINISHED &&
+               self->restart_script_ == RestartScript::kCommitted) {
+      // The restarted document has its flag; any later one (a reload from the context menu, say)
+      // is an ordinary start again. The end of a load cut short before it committed (the one
+      // the restart replaced) leaves the flag in place.
+      self->restart_script_ = RestartScript::kNone;
+      self->install_bridge_script(/*restarted=*/false);
     }
   }
 
@@ -316,6 +324,61 @@ class GtkWebKitShell final : public Shell, private PageWindow {
     self->window_ = nullptr;
     *self->dialog_parent_ = nullptr;
     gtk_main_quit();
+  }
+
+  // --- A web process that died ---------------------------------------------------------------
+
+  // The page's renderer is gone and the view shows nothing until it loads a page again.
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer data) {
+    auto* self = static_cast<GtkWebKitShell*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->window_ == nullptr) {
+      return;  // this program never ends its web process; a window being destroyed needs no page
+    }
+    // The dead document's commands still finish on the workers, and their answers go nowhere.
+    self->session_.document_changed();
+    self->recover(
+        self->recovery_.lost(WebProcessLoss::kRenderer, WebProcessRecovery::Clock::now()));
+  }
+
+  void recover(Recovery recovery) {
+    switch (recovery) {
+      case Recovery::kReload:
+      case Recovery::kRecreate:  // the web context survives a web process, so a reload is all
+        restart_page();
+        break;
+      case Recovery::kAsk:
+        ask_gtk_recovery(GTK_WINDOW(window_), [this](RecoveryAnswer answer) {
+          if (answer == RecoveryAnswer::kQuit) {
+            window_op(WindowOp::kClose);
+          } else if (const auto then =
+                         recovery_.answered(answer, WebProcessRecovery::Clock::now())) {
+            recover(*then);
+          }
+        });
+        break;
+      case Recovery::kWait:
+        break;
+    }
+  }
+
+  // Loads the entry page again in a new web process, telling the new document that it replaces
+  // one that died.
+  void restart_page() {
+    install_bridge_script(/*restarted=*/true);
+    restart_script_ = RestartScript::kInPlace;
+    webkit_web_view_load_uri(view_, std::string(kEntryUri).c_str());
+  }
+
+  void install_bridge_script(bool restarted) {
+    const std::string source = session_.bridge_script(BridgeTransport::kWebKit, restarted);
+    const std::string origin_pattern = std::string(kAppOrigin) + "/*";
+    const char* const allow[] = {origin_pattern.c_str(), nullptr};
+    Owned<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+    webkit_user_content_manager_remove_all_scripts(content_.get());
+    webkit_user_content_manager_add_script(content_.get(), script.get());
   }
 
   // --- Automation (tests only) ---------------------------------------------------------------
@@ -419,6 +482,11 @@ class GtkWebKitShell final : public Shell, private PageWindow {
 
   PageSession session_;
   PageServer pages_;
+  WebProcessRecovery recovery_;
+  // Where the flag of a restarted document stands: in the injected script until that document
+  // has committed and finished loading.
+  enum class RestartScript { kNone, kInPlace, kCommitted };
+  RestartScript restart_script_ = RestartScript::kNone;
   Owned<WebKitWebsiteDataManager> data_manager_;
   Owned<WebKitWebContext> context_;
   Owned<WebKitUserContentManager> content_;

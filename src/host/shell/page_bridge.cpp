@@ -94,6 +94,9 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
       startDragging: windowOp('startDragging'),
     }),
     openUrl: (url) => send('open_url', {url: String(url)}),
+    // True in the document the host loaded after the engine's process behind the previous one
+    // died, so the page can say so.
+    restarted: @RESTARTED@,
   });
   Object.defineProperty(window, '__HOST_BRIDGE__', {value: bridge, enumerable: true});
 
@@ -247,7 +250,7 @@ std::string new_bridge_token() {
   return token;
 }
 
-std::string bridge_script(std::string_view token, BridgeTransport transport) {
+std::string bridge_script(std::string_view token, BridgeTransport transport, bool restarted) {
   std::string script(kBridgeScript);
   const std::string channel =
       transport == BridgeTransport::kWebView2
@@ -256,6 +259,7 @@ std::string bridge_script(std::string_view token, BridgeTransport transport) {
                 std::string(kMessageChannel);
   replace_all(script, "@CHANNEL@", channel);
   replace_all(script, "@TOKEN@", token);
+  replace_all(script, "@RESTARTED@", restarted ? "true" : "false");
   return script;
 }
 

@@ -59,8 +59,9 @@ enum class BridgeTransport {
 };
 
 // The script injected into the app's main frame before the page's scripts: __HOST_BRIDGE__, the
-// external-link handling and the drag region.
-std::string bridge_script(std::string_view token, BridgeTransport transport);
+// external-link handling and the drag region. `restarted` is what __HOST_BRIDGE__.restarted says:
+// true for the document loaded in place of one whose web process died.
+std::string bridge_script(std::string_view token, BridgeTransport transport, bool restarted);
 
 // The script that hands `answer` to the pending request `id` of the document whose key is
 // `document`; in any other document it does nothing.

@@ -26,8 +26,8 @@ PageSession::PageSession(PageWindow& window, WindowThreadPoster post, CommandSin
       origin_(origin),
       token_(new_bridge_token()) {}
 
-std::string PageSession::bridge_script(BridgeTransport transport) const {
-  return host::bridge_script(token_, transport);
+std::string PageSession::bridge_script(BridgeTransport transport, bool restarted) const {
+  return host::bridge_script(token_, transport, restarted);
 }
 
 void PageSession::receive(std::string_view source_uri, std::string_view text) {

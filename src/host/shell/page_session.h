@@ -43,15 +43,17 @@ class PageSession {
   PageSession(const PageSession&) = delete;
   PageSession& operator=(const PageSession&) = delete;
 
-  // The script to inject into the main frame before the page's scripts run.
-  std::string bridge_script(BridgeTransport transport) const;
+  // The script to inject into the main frame before the page's scripts run; `restarted` for the
+  // document that replaces one whose web process died (see bridge_script in page_bridge.h).
+  std::string bridge_script(BridgeTransport transport, bool restarted = false) const;
 
   // One message posted by a document of the view. `source_uri` is the address of the document
   // that sent it, as the toolkit reports it. Messages from another origin, and messages without
   // this session's secret, are dropped unanswered.
   void receive(std::string_view source_uri, std::string_view text);
 
-  // The view committed a new document: answers still owed to the old one are dropped.
+  // The view committed a new document, or lost the one it had (its web process died): answers
+  // still owed to the old one are dropped.
   void document_changed();
 
  private:

@@ -172,6 +172,9 @@ const std::vector<std::string> kSnippets = {
     "$zx=@(@() | ForEach-Object { ' b'+$_ }) -join ''; \"[$zx]\"",
     "$zx=$null; if ($null -eq $zx) { 'p Absent' } else { \"p $zx\" }",
     "@('A','b') -notcontains 'c' -and 'x' -ceq 'x'",
+    "$zy=@(@(-1),@(0,'a b')); foreach ($zi in $zy) { $zi.Count }; $zy[0+1][1]",
+    "foreach ($zi in @(@(-1),@(3,'n',0),@(4,'m',1))) { if ($zi.Count -gt 1) { \"$($zi[1]) "
+    "$($zi[2])\" } }",
 };
 
 std::string read_file(const fs::path& path) {

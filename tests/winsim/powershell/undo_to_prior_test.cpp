@@ -378,6 +378,12 @@ std::map<std::string, PriorState> snapshot_apply_undo(const std::vector<std::str
     EXPECT_TRUE(prior.has_value()) << id << ": its prior state was not captured";
     if (prior) {
       priors[id] = *prior;
+      // Every prior reads in words, one row per item, against the revert as well.
+      const auto* entry = zyne::dedada::find_tweak(id);
+      EXPECT_FALSE(zyne::dedada::describe_apply(*entry, *prior).empty()) << id;
+      EXPECT_EQ(zyne::dedada::describe_apply(*entry, *prior).size(),
+                zyne::dedada::compare_revert_and_undo(*entry, *prior).size())
+          << id;
     }
   }
   std::string applies;
@@ -462,6 +468,25 @@ TEST(UndoToPrior, EveryTweakFromSeededPriorsComesBackExactly) {
   expect_packages_named(before, after, cannot_undo);
 }
 
+// The same one tweak at a time, as the switch does it: nothing another tweak of a flow changes
+// (the power plan that power_ultimate makes) stands in for what this one must restore.
+TEST(UndoToPrior, EachTweakOnItsOwnComesBackExactly) {
+  MachineFolder folder;
+  StandInEnvironment environment(folder.root());
+  seed(folder, [&](Machine& m) {
+    for (const auto& [id, change] : seeded_priors()) {
+      change(m);
+    }
+  });
+  const PcState before = state_of(*folder.load());
+  for (const auto& id : all_ids()) {
+    SCOPED_TRACE(id);
+    std::vector<std::string> cannot_undo;  // debloat_apps: packages aside, as everywhere
+    snapshot_apply_undo({id}, cannot_undo);
+    expect_same_pc(before, state_of(*folder.load()));
+  }
+}
+
 TEST(UndoToPrior, EveryTweakOnAFreshPcComesBackExactly) {
   MachineFolder folder;
   StandInEnvironment environment(folder.root());
@@ -503,10 +528,12 @@ TEST(UndoToPrior, HostileValuesComeBackByteForByteAndRunNothing) {
       put(m, kClsid + "\\InprocServer32",
           RegistryValue::sz("v" + std::to_string(i) + kHostile[i], kHostile[i]));
     }
-    // Key names hold anything but a backslash (and the stand-in globs *, ? and [ even in
-    // -LiteralPath, so those stay out).
-    put(m, kClsid + "\\InprocServer32\\" + kHostile[5] + kHostile[7] + kHostile[8],
+    // Key names hold wildcard characters too (a backslash in a text makes a deeper key).
+    put(m, kClsid + "\\InprocServer32\\" + kHostile[5] + kHostile[7] + kHostile[8] + " [*?]",
         RegistryValue::sz(kHostile[2], kHostile[3]));
+    // The apply reaches each interface through -Path, which globs: no wildcards here.
+    put(m, kInterfaces + "\\{" + kHostile[0] + kHostile[6] + kHostile[9] + "}",
+        RegistryValue::sz("TcpAckFrequency", kHostile[10]));
     NetAdapter& adapter = first_up(m);
     adapter.name = "Ether'\xE2\x80\x98net $(New-Item -Path 'HKCU:\\Pwned8' -Force)`;";
     set_static_dns(m, {"9.9.9.9"});
@@ -514,92 +541,10 @@ TEST(UndoToPrior, HostileValuesComeBackByteForByteAndRunNothing) {
   const PcState before = state_of(*folder.load());
   std::vector<std::string> cannot_undo;
   snapshot_apply_undo(
-      {"keyboard_fast", "mouse_accel_off", "classic_context_menu", "dns_cloudflare"}, cannot_undo);
+      {"keyboard_fast", "mouse_accel_off", "classic_context_menu", "dns_cloudflare", "nagle_off"},
+      cannot_undo);
   expect_same_pc(before, state_of(*folder.load()));
   EXPECT_TRUE(cannot_undo.empty());
-}
-
-TEST(UndoToPrior, ADamagedPriorIsAnErrorAndNoScript) {
-  const auto* keyboard = zyne::dedada::find_tweak("keyboard_fast");
-  const auto* sysmain = zyne::dedada::find_tweak("disable_sysmain");
-  const auto* dns = zyne::dedada::find_tweak("dns_cloudflare");
-  const json value = {
-      {"name", "KeyboardDelay"}, {"exists", true}, {"kind", "String"}, {"data", "2"}};
-  const json speed = {{"name", "KeyboardSpeed"}, {"exists", false}};
-  const json good = {{"tweak", "keyboard_fast"},
-                     {"facets",
-                      {{{"kind", "registry"},
-                        {"path", "HKCU:\\Control Panel\\Keyboard"},
-                        {"key_exists", true},
-                        {"existing_parts", 2},
-                        {"values", {value, speed}}}}}};
-  ASSERT_TRUE(zyne::dedada::undo_plan(*keyboard, good).ok());
-  auto with = [&](const std::string& pointer, json replacement) {
-    json changed = good;
-    changed[json::json_pointer(pointer)] = std::move(replacement);
-    return changed;
-  };
-  struct Case {
-    const zyne::dedada::TweakEntry* entry;
-    json prior;
-  };
-  const std::vector<Case> cases = {
-      {keyboard, nullptr},
-      {keyboard, json::array()},
-      {keyboard, "text"},
-      {keyboard, json::object()},
-      {keyboard, with("/tweak", "mouse_accel_off")},
-      {keyboard, with("/facets", json::array())},
-      {keyboard, with("/facets/0/kind", "service")},
-      {keyboard, with("/facets/0/path", "HKCU:\\Elsewhere")},
-      {keyboard, with("/facets/0/key_exists", "yes")},
-      {keyboard, with("/facets/0/existing_parts", 7)},
-      {keyboard, with("/facets/0/values/0/name", "Other")},
-      {keyboard, with("/facets/0/values/0/kind", "None")},
-      {keyboard, with("/facets/0/values/0/data", 2)},
-      {keyboard, with("/facets/0/values/1/exists", 0)},
-      {keyboard, with("/facets/0/values", json::array({value}))},
-      {keyboard,
-       with("/facets/0/values/0",
-            {{"name", "KeyboardDelay"}, {"exists", true}, {"kind", "DWord"}, {"data", -1}})},
-      {keyboard, with("/facets/0/values/0", {{"name", "KeyboardDelay"},
-                                             {"exists", true},
-                                             {"kind", "DWord"},
-                                             {"data", 4294967296ll}})},
-      {keyboard,
-       with("/facets/0/values/0",
-            {{"name", "KeyboardDelay"}, {"exists", true}, {"kind", "Binary"}, {"data", "0g"}})},
-      {keyboard, with("/facets/0/values/0", {{"name", "KeyboardDelay"},
-                                             {"exists", true},
-                                             {"kind", "MultiString"},
-                                             {"data", {"a", 1}}})},
-      {sysmain, json{{"tweak", "disable_sysmain"},
-                     {"facets",
-                      {{{"kind", "service"},
-                        {"name", "SysMain"},
-                        {"exists", true},
-                        {"start", 9},
-                        {"running", true}}}}}},
-      {sysmain, json{{"tweak", "disable_sysmain"},
-                     {"facets",
-                      {{{"kind", "service"},
-                        {"name", "SysMain'; x"},
-                        {"exists", true},
-                        {"start", 2},
-                        {"running", true}}}}}},
-      {dns, json{{"tweak", "dns_cloudflare"},
-                 {"facets",
-                  {{{"kind", "dns"},
-                    {"adapter", "Ethernet"},
-                    {"automatic", false},
-                    {"servers", {"1.1.1.1'; x"}}}}}}},
-  };
-  for (const auto& [entry, prior] : cases) {
-    const auto plan = zyne::dedada::undo_plan(*entry, prior);
-    ASSERT_FALSE(plan.ok()) << prior.dump();
-    EXPECT_EQ(plan.error(), "the recorded prior state of " + entry->id + " is damaged");
-    EXPECT_TRUE(zyne::dedada::describe_apply(*entry, prior).empty());
-  }
 }
 
 TEST(UndoToPrior, ThePriorInWordsAgainstTheRevert) {
@@ -628,25 +573,7 @@ TEST(UndoToPrior, ThePriorInWordsAgainstTheRevert) {
   EXPECT_EQ(service_versus[0].item, "SysMain service start");
   EXPECT_EQ(service_versus[0].revert_sets, "Automatic");
   EXPECT_EQ(service_versus[0].undo_restores, "Manual");
-}
-
-TEST(UndoToPrior, ASnapshotLineCountsOnlyWhenItsPartRanToItsEnd) {
-  const std::vector<const zyne::dedada::TweakEntry*> entries = {
-      zyne::dedada::find_tweak("disable_sysmain"), zyne::dedada::find_tweak("disable_teredo"),
-      zyne::dedada::find_tweak("disable_memory_compression")};
-  const std::string m = "0123456789abcdef";
-  const auto read = zyne::dedada::parse_snapshot_output(
-      entries, m,
-      m + " disable_sysmain 0 svc 2 Running\r\n" + m + " disable_sysmain end\r\n" + m +
-          " disable_teredo 0 teredo Client\r\n" + m + " disable_teredo failed\r\n" + m +
-          " disable_memory_compression 0 mmc True\r\n" + m +
-          " disable_memory_compression 0 mmc True\r\n" + m +
-          " disable_memory_compression end\r\nfedcba9876543210 disable_sysmain end\r\n");
-  ASSERT_EQ(read.size(), 3u);
-  ASSERT_TRUE(read[0].second.has_value());
-  EXPECT_EQ((*read[0].second)["facets"][0]["start"], 2);
-  EXPECT_FALSE(read[1].second.has_value());  // failed part way
-  EXPECT_FALSE(read[2].second.has_value());  // a line twice: not the script's own output
+  EXPECT_TRUE(zyne::dedada::undo_differs_from_revert(*sysmain, *priors[1].second));
 }
 
 }  // namespace

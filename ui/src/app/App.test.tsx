@@ -47,6 +47,17 @@ describe('App shell', () => {
     expect(screen.getAllByRole('link')).toHaveLength(13);
   });
 
+  it.each([
+    [true, ['The page stopped unexpectedly and was restarted']],
+    [false, []],
+  ])('when the host says the document is a restart (%s), says so once in a toast', async (restarted, shown) => {
+    fake.api.restarted = restarted;
+    openAt('');
+    await within(screen.getByRole('main')).findByRole('heading', { level: 1 });
+    expect(screen.queryAllByText(/stopped unexpectedly/).map((n) => n.textContent)).toEqual(shown);
+    expect(fake.calls.filter((c) => c.op === 'getSystemInfo')).toHaveLength(1);
+  });
+
   it('sends no command from the shell, nor from its window buttons', () => {
     openAt('#/nowhere');
     for (const name of ['Minimize', 'Maximize', 'Close']) fireEvent.click(screen.getByRole('button', { name }));

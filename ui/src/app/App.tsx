@@ -1,5 +1,6 @@
 import { AppRoutes } from './AppRoutes';
 import { MotionRoot } from './MotionRoot';
+import { RestartNotice } from './RestartNotice';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
 import { ToastHost } from './ToastHost';
@@ -16,6 +17,7 @@ export function App() {
           </main>
         </div>
         <ToastHost />
+        <RestartNotice />
       </div>
     </MotionRoot>
   );

@@ -106,6 +106,16 @@ describe('api', () => {
     expect(sent).toEqual(ids);
   });
 
+  it.each([
+    ['a restarted document', { restarted: true }, true],
+    ['a first document', { restarted: false }, false],
+    ['a shell that does not say', {}, false],
+    ['a flag that is not true', { restarted: 'yes' as unknown as boolean }, false],
+  ])('tells %s from the host bridge', async (_, flag, restarted) => {
+    const api = await loadApi({ invoke: async () => null, ...flag });
+    expect(api.restarted).toBe(restarted);
+  });
+
   it('passes the host error text through unchanged', async () => {
     const api = await loadApi({ invoke: () => Promise.reject('powershell start fout: x') });
     await expect(api.applyTweak('b')).rejects.toBe('powershell start fout: x');

@@ -56,6 +56,8 @@ const inGroup = (args: CommandArgs, group?: string): CommandArgs => (group === u
 
 export const api = {
   inHost,
+  // This document replaces one that stopped because its web process died (told by the host).
+  restarted: inHost && window.__HOST_BRIDGE__?.restarted === true,
   getSystemInfo: async (): Promise<SystemInfo> => readSystemInfo(await callHost('get_system_info')),
   getLiveStats: async (): Promise<LiveStats> => readLiveStats(await callHost('get_live_stats')),
   dedadAtatus: async (id: string): Promise<boolean> => readApplied(await callHost('tweak_status', { id })),

@@ -18,6 +18,9 @@ export interface HostBridge {
   window: HostWindow;
   // Opens an http, https, mailto or tel address with the desktop's default handler.
   openUrl(url: string): Promise<void>;
+  // True when the host loaded this document because the web process behind the previous one
+  // died. Absent from shells that do not say.
+  readonly restarted?: boolean;
 }
 
 declare global {

@@ -45,6 +45,7 @@ function createFakeApi() {
 
   const api: Api = {
     inHost: false,
+    restarted: false,
     getSystemInfo: () => call('getSystemInfo', undefined, () => ({})),
     getLiveStats: () => call('getLiveStats', undefined, () => ({})),
     dedadAtatus: (id) => call('dedadAtatus', id, () => answers.status[id] === true),
@@ -96,6 +97,7 @@ function createFakeApi() {
       answers.profile = null;
       answers.history = { entries: [], total: 0, skippedLines: 0, journalProblem: null };
       answers.undoInfo = { tweaks: {}, journalProblem: null };
+      api.restarted = false;
       answers.accounts = { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] };
       gate = undefined;
     },

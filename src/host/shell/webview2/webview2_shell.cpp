@@ -21,6 +21,7 @@
 #include <shlwapi.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,8 +36,11 @@
 #include "host/shell/page_session.h"
 #include "host/shell/primary_button.h"
 #include "host/shell/shell.h"
+#include "host/shell/web_process_recovery.h"
+#include "host/shell/webview2/browser_features.h"
 #include "host/shell/webview2/com_callback.h"
 #include "host/shell/webview2/win32_file_dialog.h"
+#include "host/shell/webview2/win32_recovery_dialog.h"
 #include "host/shell/window_icon.h"
 #include "host/shell/window_placement.h"
 #include "platform/platform.h"
@@ -136,7 +140,9 @@ constexpr wchar_t kRuntimeDownloadPage[] =
 
 HRESULT CALLBACK on_dialog_notification(HWND, UINT notification, WPARAM, LPARAM link, LONG_PTR) {
   if (notification == TDN_HYPERLINK_CLICKED && link != 0) {
-    platform::open_url(to_utf8(reinterpret_cast<const wchar_t*>(link)));
+    // Handed over before the dialog returns: the program ends right after it, which would cut
+    // off a link still on its way on a thread of its own.
+    platform::open_link(to_utf8(reinterpret_cast<const wchar_t*>(link)));
   }
   return S_OK;
 }
@@ -245,6 +251,11 @@ void destroy_icon(HICON icon) {
 }
 using OwnedIcon = UniqueHandle<HICON, &destroy_icon, nullptr>;
 
+void delete_brush(HBRUSH brush) {
+  DeleteObject(brush);
+}
+using OwnedBrush = UniqueHandle<HBRUSH, &delete_brush, nullptr>;
+
 // Where the webview keeps its profile: the user's local application data, under the application
 // id, never beside the program file.
 std::optional<std::wstring> profile_folder() {
@@ -299,13 +310,8 @@ class WebView2Shell final : public Shell, private PageWindow {
     if (!create_window()) {
       return false;
     }
-    auto handler = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-        [this](HRESULT result, ICoreWebView2Environment* environment) {
-          return on_environment(result, environment);
-        });
-    const HRESULT result =
-        loader_.create_environment(nullptr, profile.c_str(), nullptr, handler.get());
+    profile_ = profile;
+    const HRESULT result = create_environment();
     if (FAILED(result)) {
       if (is_missing_runtime(result)) {
         show_missing_runtime_dialog();
@@ -349,6 +355,10 @@ class WebView2Shell final : public Shell, private PageWindow {
     // The application icon resource (id 1) for the class; the window's own icon is set below.
     window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The page's own background until the view paints: no white flash at start.
+    background_.reset(
+        CreateSolidBrush(RGB(webview2::kPageRed, webview2::kPageGreen, webview2::kPageBlue)));
+    window_class.hbrBackground = background_.get();
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0) {
       return false;
@@ -449,9 +459,7 @@ class WebView2Shell final : public Shell, private PageWindow {
         DestroyWindow(hwnd);
         return 0;
       case WM_DESTROY:
-        if (controller_) {
-          controller_.get()->Close();
-        }
+        close_webview();
         hwnd_ = nullptr;
         post_target_->store(nullptr);
         PostQuitMessage(exit_code_);
@@ -486,6 +494,17 @@ class WebView2Shell final : public Shell, private PageWindow {
     return result;
   }
 
+  // The window is going: the view closes with it and every reference to the runtime's objects is
+  // given back now, since the program ends without destroying the shell.
+  void close_webview() {
+    if (controller_) {
+      controller_.get()->Close();
+    }
+    view_.reset();
+    controller_.reset();
+    environment_.reset();
+  }
+
   void fit_view() {
     if (!controller_ || hwnd_ == nullptr) {
       return;
@@ -496,6 +515,12 @@ class WebView2Shell final : public Shell, private PageWindow {
   }
 
   void fail() {
+    if (recreating_) {
+      // The window is up and the user can still try again or quit.
+      recreating_ = false;
+      recover(recovery_.repair_failed());
+      return;
+    }
     exit_code_ = kShellFailedExitCode;
     if (hwnd_ != nullptr) {
       DestroyWindow(hwnd_);
@@ -505,6 +530,15 @@ class WebView2Shell final : public Shell, private PageWindow {
   }
 
   // --- Webview -------------------------------------------------------------------------------
+
+  HRESULT create_environment() {
+    auto handler = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+        [this](HRESULT result, ICoreWebView2Environment* environment) {
+          return on_environment(result, environment);
+        });
+    return loader_.create_environment(nullptr, profile_.c_str(), nullptr, handler.get());
+  }
 
   HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment) {
     if (FAILED(result) || environment == nullptr) {
@@ -539,18 +573,23 @@ class WebView2Shell final : public Shell, private PageWindow {
       return S_OK;
     }
     view_.reset(view);
-    if (!configure_view() || !watch_view()) {
+    if (!configure_view() || !watch_view() || !watch_processes()) {
       fail();
       return S_OK;
     }
     // The bridge must be in place before the entry page's first script: navigate once it is.
-    const std::wstring script = to_wide(session_.bridge_script(BridgeTransport::kWebView2));
+    const std::wstring script =
+        to_wide(session_.bridge_script(BridgeTransport::kWebView2, restarting_view_));
     auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
         IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-        [this](HRESULT done, LPCWSTR) {
+        [this](HRESULT done, LPCWSTR id) {
+          bridge_script_id_ = id != nullptr ? id : L"";
           if (FAILED(done) || !view_ ||
               FAILED(view_.get()->Navigate(to_wide(kWebView2EntryUri).c_str()))) {
             fail();
+          } else {
+            recreating_ = false;
+            restarting_view_ = false;
           }
           return S_OK;
         });
@@ -577,6 +616,8 @@ class WebView2Shell final : public Shell, private PageWindow {
 #ifdef NDEBUG
     settings.get()->put_AreDevToolsEnabled(FALSE);
 #endif
+    webview2::turn_off_browser_features(settings.get());
+    webview2::set_page_background(controller_.get());
     // The page's title bar (app-region: drag) becomes the window's caption: drag, the system
     // menu, double click to maximise. Older runtimes lack it; the injected script then moves the
     // window through startDragging instead.
@@ -683,10 +724,168 @@ class WebView2Shell final : public Shell, private PageWindow {
 
   void show() {
     fit_view();
-    ShowWindow(hwnd_, start_maximised_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    SetForegroundWindow(hwnd_);
-    controller_.get()->put_IsVisible(TRUE);
+    // A view made anew after the engine died keeps the window as the user left it.
+    if (!shown_) {
+      shown_ = true;
+      ShowWindow(hwnd_, start_maximised_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+      SetForegroundWindow(hwnd_);
+    }
+    controller_.get()->put_IsVisible(IsIconic(hwnd_) ? FALSE : TRUE);
     controller_.get()->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  }
+
+  // --- A web process that died ---------------------------------------------------------------
+
+  bool watch_processes() {
+    EventRegistrationToken token{};
+    auto failed = [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+      COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+      if (SUCCEEDED(args->get_ProcessFailedKind(&kind))) {
+        if (const std::optional<WebProcessLoss> loss = loss_of(kind)) {
+          // The dead document's commands still finish on the workers; their answers go nowhere.
+          session_.document_changed();
+          recover(recovery_.lost(*loss, WebProcessRecovery::Clock::now()));
+        }
+      }
+      return S_OK;
+    };
+    // The navigation that loads the restarted document, told apart by its id from the runtime's
+    // own error page after a renderer died.
+    auto starting = [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+      UINT64 id = 0;
+      if (restart_navigation_pending_ && SUCCEEDED(args->get_NavigationId(&id))) {
+        restart_navigation_pending_ = false;
+        restart_navigation_ = id;
+      }
+      return S_OK;
+    };
+    auto completed = [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+      UINT64 id = 0;
+      BOOL success = FALSE;
+      if (!restart_navigation_ || FAILED(args->get_NavigationId(&id)) ||
+          id != *restart_navigation_) {
+        return S_OK;
+      }
+      restart_navigation_.reset();
+      if (SUCCEEDED(args->get_IsSuccess(&success)) && success) {
+        // The restarted document has its flag; any later one is an ordinary start again.
+        replace_bridge_script(/*restarted=*/false, [] {});
+      }
+      return S_OK;
+    };
+    return SUCCEEDED(view_.get()->add_ProcessFailed(
+               make_callback<ICoreWebView2ProcessFailedEventHandler>(
+                   IID_ICoreWebView2ProcessFailedEventHandler, failed)
+                   .get(),
+               &token)) &&
+           SUCCEEDED(view_.get()->add_NavigationStarting(
+               make_callback<ICoreWebView2NavigationStartingEventHandler>(
+                   IID_ICoreWebView2NavigationStartingEventHandler, starting)
+                   .get(),
+               &token)) &&
+           SUCCEEDED(view_.get()->add_NavigationCompleted(
+               make_callback<ICoreWebView2NavigationCompletedEventHandler>(
+                   IID_ICoreWebView2NavigationCompletedEventHandler, completed)
+                   .get(),
+               &token));
+  }
+
+  // The page's main-frame renderer and the browser process carry the page. The page has no
+  // frames of its own; the runtime brings GPU, utility and helper processes back by itself.
+  static std::optional<WebProcessLoss> loss_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    switch (kind) {
+      case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+        return WebProcessLoss::kBrowser;
+      case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+      case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+        return WebProcessLoss::kRenderer;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  void recover(Recovery recovery) {
+    switch (recovery) {
+      case Recovery::kReload:
+        restart_page();
+        break;
+      case Recovery::kRecreate:
+        // Out of the old view's event first: this drops the last references to it.
+        poster()([this] { recreate_view(); });
+        break;
+      case Recovery::kAsk:
+        // Out of the runtime's event first: the dialog runs a message loop of its own.
+        poster()([this] { ask(); });
+        break;
+      case Recovery::kWait:
+        break;
+    }
+  }
+
+  void ask() {
+    if (hwnd_ == nullptr) {
+      return;
+    }
+    const RecoveryAnswer answer = ask_win32_recovery(hwnd_);
+    if (answer == RecoveryAnswer::kQuit) {
+      recovery_.answered(answer, WebProcessRecovery::Clock::now());
+      window_op(WindowOp::kClose);
+    } else if (const auto then = recovery_.answered(answer, WebProcessRecovery::Clock::now())) {
+      recover(*then);
+    }
+  }
+
+  // A new renderer shows the runtime's error page: load the entry page again, telling the new
+  // document that it replaces one that died.
+  void restart_page() {
+    if (!view_) {
+      recreate_view();
+      return;
+    }
+    replace_bridge_script(/*restarted=*/true, [this] {
+      restart_navigation_pending_ = true;
+      if (!view_ || FAILED(view_.get()->Navigate(to_wide(kWebView2EntryUri).c_str()))) {
+        restart_navigation_pending_ = false;
+        recover(recovery_.repair_failed());
+      }
+    });
+  }
+
+  // The browser process is gone and with it the view: a new environment and controller in the
+  // same window, on the same profile, whose first document is told it is a restart.
+  void recreate_view() {
+    close_webview();  // the runtime has closed the old view already; this gives it back
+    bridge_script_id_.clear();
+    restarting_view_ = true;
+    restart_navigation_pending_ = true;
+    restart_navigation_.reset();
+    recreating_ = true;
+    if (FAILED(create_environment())) {
+      fail();
+    }
+  }
+
+  // Puts the bridge script with the given flag in place of the one the view has, then runs
+  // `then`. The new one is added before the old one goes, so no document starts without a bridge.
+  void replace_bridge_script(bool restarted, std::function<void()> then) {
+    const std::wstring script =
+        to_wide(session_.bridge_script(BridgeTransport::kWebView2, restarted));
+    auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+        IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+        [this, then](HRESULT done, LPCWSTR id) {
+          if (SUCCEEDED(done) && id != nullptr && view_) {
+            if (!bridge_script_id_.empty()) {
+              view_.get()->RemoveScriptToExecuteOnDocumentCreated(bridge_script_id_.c_str());
+            }
+            bridge_script_id_ = id;
+          }
+          then();
+          return S_OK;
+        });
+    if (!view_ ||
+        FAILED(view_.get()->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.get()))) {
+      then();
+    }
   }
 
   // --- What the page session asks of the window ----------------------------------------------
@@ -766,6 +965,7 @@ class WebView2Shell final : public Shell, private PageWindow {
   // The window that tasks of worker threads are posted to; null once it is destroyed.
   std::shared_ptr<std::atomic<HWND>> post_target_ = std::make_shared<std::atomic<HWND>>(nullptr);
   OwnedIcon icon_;
+  OwnedBrush background_;
   // Not even the minimum size fits the work area: the window shows maximised.
   bool start_maximised_ = false;
   ComRef<ICoreWebView2Environment> environment_;
@@ -774,6 +974,21 @@ class WebView2Shell final : public Shell, private PageWindow {
   PageSession session_;
   PageServer pages_;
   int exit_code_ = 0;
+  // Where the webview keeps its profile; a view made anew after a crash uses it again.
+  std::wstring profile_;
+  bool shown_ = false;
+  WebProcessRecovery recovery_;
+  // The id of the bridge script the view holds, to put another in its place.
+  std::wstring bridge_script_id_;
+  // A new environment is being made after the browser process died: a failure asks the user
+  // instead of ending the program.
+  bool recreating_ = false;
+  // The view being made anew starts with a bridge script that says its document is a restart.
+  bool restarting_view_ = false;
+  // The navigation that loads a restarted document: its id once it has started. The bridge
+  // script says "restarted" until it has completed.
+  bool restart_navigation_pending_ = false;
+  std::optional<UINT64> restart_navigation_;
 };
 
 }  // namespace

@@ -1,0 +1,221 @@
+// The prior-state engine's pure parts: reading a snapshot's output strictly, refusing a damaged
+// prior, the encodings of the snapshot, and what the undo script makes of a text.
+#include "dedada/prior_state.h"
+
+#include <gtest/gtest.h>
+
+#include "dedada/prior_state_codec.h"
+#include "dedada/tweak_table.h"
+#include "platform/windows_command_line.h"
+
+namespace zyne::dedada {
+namespace {
+
+using nlohmann::json;
+
+TEST(PriorState, ADamagedPriorIsAnErrorAndNoScript) {
+  const auto* keyboard = find_tweak("keyboard_fast");
+  const auto* sysmain = find_tweak("disable_sysmain");
+  const auto* dns = find_tweak("dns_cloudflare");
+  const json value = {
+      {"name", "KeyboardDelay"}, {"exists", true}, {"kind", "String"}, {"data", "2"}};
+  const json speed = {{"name", "KeyboardSpeed"}, {"exists", false}};
+  const json good = {{"tweak", "keyboard_fast"},
+                     {"facets",
+                      {{{"kind", "registry"},
+                        {"path", "HKCU:\\Control Panel\\Keyboard"},
+                        {"key_exists", true},
+                        {"existing_parts", 2},
+                        {"values", {value, speed}}}}}};
+  ASSERT_TRUE(undo_plan(*keyboard, good).ok());
+  auto with = [&](const std::string& pointer, json replacement) {
+    json changed = good;
+    changed[json::json_pointer(pointer)] = std::move(replacement);
+    return changed;
+  };
+  struct Case {
+    const TweakEntry* entry;
+    json prior;
+  };
+  const std::vector<Case> cases = {
+      {keyboard, nullptr},
+      {keyboard, json::array()},
+      {keyboard, "text"},
+      {keyboard, json::object()},
+      {keyboard, with("/tweak", "mouse_accel_off")},
+      {keyboard, with("/facets", json::array())},
+      {keyboard, with("/facets/0/kind", "service")},
+      {keyboard, with("/facets/0/path", "HKCU:\\Elsewhere")},
+      {keyboard, with("/facets/0/key_exists", "yes")},
+      {keyboard, with("/facets/0/existing_parts", 7)},
+      {keyboard, with("/facets/0/values/0/name", "Other")},
+      {keyboard, with("/facets/0/values/0/kind", "None")},
+      {keyboard, with("/facets/0/values/0/data", 2)},
+      {keyboard, with("/facets/0/values/1/exists", 0)},
+      {keyboard, with("/facets/0/values", json::array({value}))},
+      {keyboard,
+       with("/facets/0/values/0",
+            {{"name", "KeyboardDelay"}, {"exists", true}, {"kind", "DWord"}, {"data", -1}})},
+      {keyboard, with("/facets/0/values/0", {{"name", "KeyboardDelay"},
+                                             {"exists", true},
+                                             {"kind", "DWord"},
+                                             {"data", 4294967296ll}})},
+      {keyboard,
+       with("/facets/0/values/0",
+            {{"name", "KeyboardDelay"}, {"exists", true}, {"kind", "Binary"}, {"data", "0g"}})},
+      {keyboard, with("/facets/0/values/0", {{"name", "KeyboardDelay"},
+                                             {"exists", true},
+                                             {"kind", "MultiString"},
+                                             {"data", {"a", 1}}})},
+      {sysmain, json{{"tweak", "disable_sysmain"},
+                     {"facets",
+                      {{{"kind", "service"},
+                        {"name", "SysMain"},
+                        {"exists", true},
+                        {"start", 9},
+                        {"running", true}}}}}},
+      {sysmain, json{{"tweak", "disable_sysmain"},
+                     {"facets",
+                      {{{"kind", "service"},
+                        {"name", "SysMain'; x"},
+                        {"exists", true},
+                        {"start", 2},
+                        {"running", true}}}}}},
+      {dns, json{{"tweak", "dns_cloudflare"},
+                 {"facets",
+                  {{{"kind", "dns"},
+                    {"adapter", "Ethernet"},
+                    {"automatic", false},
+                    {"servers", {"1.1.1.1'; x"}}}}}}},
+  };
+  for (const auto& [entry, prior] : cases) {
+    const auto plan = undo_plan(*entry, prior);
+    ASSERT_FALSE(plan.ok()) << prior.dump();
+    EXPECT_EQ(plan.error(), "the recorded prior state of " + entry->id + " is damaged");
+    EXPECT_TRUE(describe_apply(*entry, prior).empty());
+  }
+}
+
+// Windows hands a process at most 32767 UTF-16 units of command line, and the script travels in
+// it: the snapshot of the whole table must fit, quotes escaped, with room to spare.
+TEST(PriorState, TheSnapshotOfEveryTweakFitsOneWindowsCommandLine) {
+  std::vector<const TweakEntry*> entries;
+  for (const auto& entry : tweak_table()) {
+    entries.push_back(&entry);
+  }
+  const std::vector<std::string> arguments = {
+      "-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+      "Bypass",     "-Command",        snapshot_script(entries, "0123456789abcdef")};
+  const std::string line = platform::windows_command_line(
+      "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe", arguments);
+  EXPECT_LT(line.size(), 28000u);  // ASCII: one UTF-16 unit a byte
+}
+
+TEST(PriorState, ASnapshotLineCountsOnlyWhenItsPartRanToItsEnd) {
+  const std::vector<const TweakEntry*> entries = {find_tweak("disable_sysmain"),
+                                                  find_tweak("disable_teredo"),
+                                                  find_tweak("disable_memory_compression")};
+  const std::string m = "0123456789abcdef";
+  const auto read = parse_snapshot_output(
+      entries, m,
+      m + " disable_sysmain 0 svc 2 Running\r\n" + m + " disable_sysmain end\r\n" + m +
+          " disable_teredo 0 teredo Client\r\n" + m + " disable_teredo failed\r\n" + m +
+          " disable_memory_compression 0 mmc True\r\n" + m +
+          " disable_memory_compression 0 mmc True\r\n" + m +
+          " disable_memory_compression end\r\nfedcba9876543210 disable_sysmain end\r\n");
+  ASSERT_EQ(read.size(), 3u);
+  ASSERT_TRUE(read[0].second.has_value());
+  EXPECT_EQ((*read[0].second)["facets"][0]["start"], 2);
+  EXPECT_FALSE(read[1].second.has_value());  // failed part way
+  EXPECT_FALSE(read[2].second.has_value());  // a line twice: not the script's own output
+}
+
+TEST(PriorState, ARunThatFailsCapturesNothingAndRunsOnce) {
+  int runs = 0;
+  const auto priors =
+      snapshot_tweaks({"keyboard_fast", "disable_sysmain"}, [&](std::string_view script) {
+        ++runs;
+        EXPECT_NE(script.find("keyboard_fast"), std::string_view::npos);
+        return Result<std::string>(Error{"powershell start fout: not found"});
+      });
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(priors.size(), 2u);
+  EXPECT_EQ(priors[0].first, "keyboard_fast");
+  EXPECT_FALSE(priors[0].second || priors[1].second);
+}
+
+TEST(PriorState, TextTokensDecodeExactlyOrNotAtAll) {
+  struct Case {
+    std::string token;
+    std::optional<std::string> text;
+  };
+  const std::vector<Case> cases = {
+      {"b", std::string()},
+      {"bQQBiAA==", std::string("Ab")},
+      {"brCA=", std::string("\xE2\x82\xAC")},          // U+20AC
+      {"bPdgA3g==", std::string("\xF0\x9F\x98\x80")},  // a surrogate pair
+      {"bAAA=", std::string("\0", 1)},
+      {"bPdg=", std::nullopt},      // a lone high surrogate
+      {"bAN4=", std::nullopt},      // a lone low surrogate
+      {"bQQ==", std::nullopt},      // half a code unit
+      {"QQBiAA==", std::nullopt},   // no "b"
+      {"bQQBiAA=", std::nullopt},   // padding cut
+      {"bQQ=iAA==", std::nullopt},  // padding inside
+      {"bQQB$AA==", std::nullopt},
+  };
+  for (const auto& [token, text] : cases) {
+    EXPECT_EQ(prior::decode_text_token(token), text) << token;
+  }
+  EXPECT_EQ(prior::decode_bytes_token("bAAH/"), (std::vector<unsigned char>{0, 1, 255}));
+  EXPECT_EQ(prior::to_hex({0, 1, 255}), "0001ff");
+  EXPECT_FALSE(prior::from_hex("0g").has_value());
+  EXPECT_FALSE(prior::from_hex("+1").has_value());
+  EXPECT_EQ(prior::parse_guid("381B4222-f694-41f0-9685-ff5bb260df2e"),
+            std::string("381b4222-f694-41f0-9685-ff5bb260df2e"));
+  EXPECT_FALSE(prior::parse_guid("381b4222-f694-41f0-9685-ff5bb260df2").has_value());
+  EXPECT_FALSE(prior::parse_signed("+1").has_value());
+  EXPECT_FALSE(prior::parse_unsigned("-1").has_value());
+}
+
+// A text from the PC stands in the script as single-quoted literals with every quote doubled,
+// and a NUL between them as [char]0: the literals are the only place it goes.
+TEST(PriorState, AnUndoScriptHoldsTextsOnlyAsQuotedLiterals) {
+  const std::string text = std::string(
+      "a'b\xE2\x80\x98"
+      "c\0$(d)",
+      12);
+  const json prior = {{"tweak", "menu_delay_off"},
+                      {"facets",
+                       {{{"kind", "registry"},
+                         {"path", "HKCU:\\Control Panel\\Desktop"},
+                         {"key_exists", true},
+                         {"existing_parts", 2},
+                         {"values",
+                          {{{"name", "MenuShowDelay"},
+                            {"exists", true},
+                            {"kind", "ExpandString"},
+                            {"data", text}}}}}}}};
+  const auto plan = undo_plan(*find_tweak("menu_delay_off"), prior);
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  EXPECT_NE(plan.value().script.find("-Value ('a''b\xE2\x80\x98\xE2\x80\x98"
+                                     "c'+[char]0+'$(d)') -Type ExpandString"),
+            std::string::npos)
+      << plan.value().script;
+  EXPECT_TRUE(plan.value().cannot_undo.empty());
+}
+
+TEST(PriorState, RemovedPackagesAreNamedAndNothingRunsForThem) {
+  const json prior = {
+      {"tweak", "debloat_apps"},
+      {"facets",
+       {{{"kind", "packages"}, {"names", {"Microsoft.GetHelp", "Microsoft.BingWeather"}}}}}};
+  const auto plan = undo_plan(*find_tweak("debloat_apps"), prior);
+  ASSERT_TRUE(plan.ok());
+  EXPECT_TRUE(plan.value().script.empty());
+  EXPECT_EQ(plan.value().cannot_undo,
+            (std::vector<std::string>{"Microsoft.GetHelp", "Microsoft.BingWeather"}));
+  EXPECT_EQ(plan.value().note, "Reinstall from the Microsoft Store");
+}
+
+}  // namespace
+}  // namespace zyne::dedada

@@ -1,0 +1,304 @@
+// The core view: navigation, injected scripts, scripts run, messages posted, events.
+
+#include <cstdio>
+
+#include "runtime.h"
+
+namespace zyne::webview2_double {
+
+// The page's document key: what the injected script of document `number` would make.
+std::string document_key(int number) {
+  char key[40];
+  std::snprintf(key, sizeof key, "%032x", 0xd0c0000 + number);
+  return key;
+}
+
+HRESULT gone_result() {
+  return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+}
+
+bool view_unusable(View* view) {
+  return view->controller == nullptr || view->controller->closed ||
+         view->controller->environment->gone;
+}
+
+void run_scenario();
+
+bool matches(const std::string& pattern, const std::string& uri) {
+  // The filters' wildcard: '*' matches any run of characters.
+  std::size_t p = 0, u = 0, star = std::string::npos, mark = 0;
+  while (u < uri.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = u;
+    } else if (p < pattern.size() && pattern[p] == uri[u]) {
+      ++p;
+      ++u;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      u = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*')
+    ++p;
+  return p == pattern.size();
+}
+
+// Asks the program for a resource of the page, as the page's request would. `then` runs once the
+// response is final (after a deferral, if the program took one).
+void request_resource(View* view, const std::string& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                      std::function<void()> then) {
+  bool filtered = false;
+  for (const auto& [pattern, filter_context] : view->filters) {
+    filtered =
+        filtered ||
+        ((filter_context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter_context == context) &&
+         matches(pattern, uri));
+  }
+  if (!filtered) {
+    record(json{{"event", "response"}, {"uri", uri}, {"intercepted", false}});
+    if (then)
+      then();
+    return;
+  }
+  ResourceRequested* args = make_resource_requested(uri, context);
+  args->answered = [args, uri, then] {
+    record_response(uri, args->response);
+    if (then)
+      then();
+  };
+  view->events.raise("WebResourceRequested", view, args);
+  if (args->deferral == nullptr) {
+    args->answered();
+  }
+  unhold(args);
+}
+
+// A navigation of the main frame, as the runtime runs one: NavigationStarting; unless cancelled,
+// the document's request, the commit (SourceChanged, ContentLoading, the injected scripts run)
+// and NavigationCompleted. `forced` stands for a load the program is not asked about and cannot
+// stop, as the runtime's own error page.
+void navigate(View* view, const std::string& uri, bool forced, std::function<void()> then) {
+  const std::uint64_t id = ++view->navigations;
+  NavigationStarting* starting = make_navigation_starting(uri, id);
+  view->events.raise("NavigationStarting", view, starting);
+  const bool cancelled = starting->cancel != FALSE;
+  unhold(starting);
+  record(json{{"event", "navigation"},
+              {"frame", "main"},
+              {"uri", uri},
+              {"cancelled", cancelled},
+              {"forced", forced}});
+  if (cancelled && !forced) {
+    NavigationDone* done = make_navigation_done(id, false);
+    view->events.raise("NavigationCompleted", view, done);
+    unhold(done);
+    if (then)
+      then();
+    return;
+  }
+  request_resource(view, uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [view, uri, id, then] {
+    view->source = uri;
+    view->renderer_gone = false;
+    ++view->documents;
+    SourceChanged* changed = make_source_changed();
+    view->events.raise("SourceChanged", view, changed);
+    unhold(changed);
+    ContentLoading* loading = make_content_loading(id);
+    view->events.raise("ContentLoading", view, loading);
+    unhold(loading);
+    record(json{{"event", "document"},
+                {"uri", uri},
+                {"number", view->documents},
+                {"key", document_key(view->documents)},
+                {"scripts", view->scripts.size()}});
+    NavigationDone* done = make_navigation_done(id, true);
+    view->events.raise("NavigationCompleted", view, done);
+    unhold(done);
+    if (then)
+      then();
+  });
+}
+
+void view_gone(Object* object) {
+  auto* view = static_cast<View*>(object);
+  view->events.release_all();
+  if (view->settings != nullptr) {
+    unhold(view->settings);
+    view->settings = nullptr;
+  }
+}
+
+#define VIEW_ENTER(name)                     \
+  auto* o = reinterpret_cast<View*>(self);   \
+  if (!enter(o, name))                       \
+    return E_UNEXPECTED;                     \
+  if (view_unusable(o)) {                    \
+    log_call(o, name, json{{"gone", true}}); \
+    return gone_result();                    \
+  }
+
+HRESULT STDMETHODCALLTYPE view_settings(ICoreWebView2* self, ICoreWebView2Settings** value) {
+  VIEW_ENTER("get_Settings");
+  log_call(o, "get_Settings");
+  if (o->settings == nullptr) {
+    o->settings = make_settings();
+    o->settings->held_by_runtime = 1;
+  }
+  return hand_out(o->settings, value);
+}
+HRESULT STDMETHODCALLTYPE view_source(ICoreWebView2* self, LPWSTR* value) {
+  VIEW_ENTER("get_Source");
+  return put_text(o->source, value);
+}
+HRESULT STDMETHODCALLTYPE view_navigate(ICoreWebView2* self, LPCWSTR uri) {
+  VIEW_ENTER("Navigate");
+  const std::string target = utf8(uri);
+  const HWND parent = o->controller->parent;
+  log_call(o, "Navigate",
+           json{{"uri", target},
+                {"scripts", o->scripts.size()},
+                {"window_visible", IsWindowVisible(parent) != FALSE}});
+  post_task([o, target] {
+    navigate(o, target, false, [o] {
+      if (!o->loaded_once) {
+        o->loaded_once = true;
+        run_scenario();
+      }
+    });
+  });
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2* self) {
+  VIEW_ENTER("Reload");
+  log_call(o, "Reload");
+  post_task([o] { navigate(o, o->source, false, nullptr); });
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE
+view_add_script(ICoreWebView2* self, LPCWSTR script,
+                ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  VIEW_ENTER("AddScriptToExecuteOnDocumentCreated");
+  const std::string text = utf8(script);
+  log_call(o, "AddScriptToExecuteOnDocumentCreated", json{{"script", text}});
+  o->scripts.push_back(text);
+  // The page's secret, which only the injected script knows: the scenario's messages carry it.
+  const std::string marker = "const token = '";
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos && o->token.empty()) {
+    o->token =
+        text.substr(at + marker.size(), text.find('\'', at + marker.size()) - at - marker.size());
+  }
+  auto id = std::make_shared<std::wstring>(L"script-" + std::to_wstring(o->scripts.size()));
+  complete_later(
+      handler, S_OK, [id] { return static_cast<const void*>(id->c_str()); }, nullptr,
+      "AddScriptToExecuteOnDocumentCreated");
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_execute_script(ICoreWebView2* self, LPCWSTR script,
+                                              ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  VIEW_ENTER("ExecuteScript");
+  log_call(o, "ExecuteScript",
+           json{{"script", utf8(script)}, {"document", o->documents}, {"gone", o->renderer_gone}});
+  complete_later(
+      handler, S_OK, [] { return static_cast<const void*>(L"null"); }, nullptr, "ExecuteScript");
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_post_json(ICoreWebView2* self, LPCWSTR text) {
+  VIEW_ENTER("PostWebMessageAsJson");
+  log_call(o, "PostWebMessageAsJson", json{{"message", utf8(text)}});
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_post_string(ICoreWebView2* self, LPCWSTR text) {
+  VIEW_ENTER("PostWebMessageAsString");
+  log_call(o, "PostWebMessageAsString", json{{"message", utf8(text)}});
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2* self, LPCWSTR uri,
+                                          COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  VIEW_ENTER("AddWebResourceRequestedFilter");
+  log_call(o, "AddWebResourceRequestedFilter",
+           json{{"uri", utf8(uri)}, {"context", static_cast<int>(context)}});
+  o->filters.emplace_back(utf8(uri), context);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE view_stop(ICoreWebView2* self) {
+  VIEW_ENTER("Stop");
+  log_call(o, "Stop");
+  return S_OK;
+}
+
+#define VIEW_EVENT(Name, Handler)                                                  \
+  HRESULT STDMETHODCALLTYPE view_add_##Name(ICoreWebView2* self, Handler* handler, \
+                                            EventRegistrationToken* token) {       \
+    auto* o = reinterpret_cast<View*>(self);                                       \
+    return o->events.add(o, #Name, handler, token);                                \
+  }                                                                                \
+  HRESULT STDMETHODCALLTYPE view_remove_##Name(ICoreWebView2* self,                \
+                                               EventRegistrationToken token) {     \
+    auto* o = reinterpret_cast<View*>(self);                                       \
+    return o->events.remove(o, #Name, token);                                      \
+  }
+VIEW_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
+VIEW_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler)
+VIEW_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler)
+VIEW_EVENT(HistoryChanged, ICoreWebView2HistoryChangedEventHandler)
+VIEW_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
+VIEW_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler)
+VIEW_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
+VIEW_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
+VIEW_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler)
+VIEW_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler)
+VIEW_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler)
+VIEW_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler)
+VIEW_EVENT(DocumentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandler)
+VIEW_EVENT(ContainsFullScreenElementChanged,
+           ICoreWebView2ContainsFullScreenElementChangedEventHandler)
+VIEW_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler)
+VIEW_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler)
+
+#define SET_VIEW_EVENT(Name)       \
+  v.add_##Name = &view_add_##Name; \
+  v.remove_##Name = &view_remove_##Name
+
+View* make_view(Controller* controller) {
+  static const auto vtbl = [] {
+    auto v = make_vtbl<ICoreWebView2Vtbl, ICoreWebView2>();
+    v.get_Settings = &view_settings;
+    v.get_Source = &view_source;
+    v.Navigate = &view_navigate;
+    v.Reload = &view_reload;
+    v.Stop = &view_stop;
+    v.AddScriptToExecuteOnDocumentCreated = &view_add_script;
+    v.ExecuteScript = &view_execute_script;
+    v.PostWebMessageAsJson = &view_post_json;
+    v.PostWebMessageAsString = &view_post_string;
+    v.AddWebResourceRequestedFilter = &view_add_filter;
+    SET_VIEW_EVENT(NavigationStarting);
+    SET_VIEW_EVENT(ContentLoading);
+    SET_VIEW_EVENT(SourceChanged);
+    SET_VIEW_EVENT(HistoryChanged);
+    SET_VIEW_EVENT(NavigationCompleted);
+    SET_VIEW_EVENT(FrameNavigationStarting);
+    SET_VIEW_EVENT(FrameNavigationCompleted);
+    SET_VIEW_EVENT(ScriptDialogOpening);
+    SET_VIEW_EVENT(PermissionRequested);
+    SET_VIEW_EVENT(ProcessFailed);
+    SET_VIEW_EVENT(WebMessageReceived);
+    SET_VIEW_EVENT(NewWindowRequested);
+    SET_VIEW_EVENT(DocumentTitleChanged);
+    SET_VIEW_EVENT(ContainsFullScreenElementChanged);
+    SET_VIEW_EVENT(WebResourceRequested);
+    SET_VIEW_EVENT(WindowCloseRequested);
+    return v;
+  }();
+  auto* view = make<View>("ICoreWebView2", {&IID_ICoreWebView2});
+  view->vtbl = &vtbl;
+  view->last_release = &view_gone;
+  view->controller = controller;
+  return view;
+}
+
+}  // namespace zyne::webview2_double
