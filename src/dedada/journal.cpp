@@ -147,6 +147,7 @@ JournalContents read_named(std::string_view name, std::string_view mentioning) {
   const Result<fs::path> folder = journal_folder();
   if (!folder) {
     contents.problem = folder.error();
+    contents.unread = true;
     return contents;
   }
   const fs::path file = folder.value() / name;
@@ -167,6 +168,7 @@ JournalContents read_named(std::string_view name, std::string_view mentioning) {
       contents.problem = std::string(name) + " cannot be read";
       break;
   }
+  contents.unread = contents.problem.has_value();
   return contents;
 }
 

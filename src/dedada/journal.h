@@ -40,6 +40,8 @@ struct JournalContents {
   // Why the journal cannot be read or is not being written; nothing when all is well (a journal
   // that does not exist yet is well).
   std::optional<std::string> problem;
+  // The file is there (or may be) but could not be read: its lines are unknown, not absent.
+  bool unread = false;
 };
 
 // Adds `entry` as one line. On failure the text is also kept as the journal's problem until an

@@ -31,7 +31,7 @@ Capture capture_needed(std::string_view id, const JournalContents& journal,
   if (open.contains(id)) {
     return Capture::kAlreadyOpen;
   }
-  if (journal.problem) {
+  if (journal.unread) {
     return Capture::kUnknown;
   }
   const auto recorded = applied.find(std::string(id));

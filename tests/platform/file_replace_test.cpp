@@ -1,4 +1,4 @@
-// replace_file against a real folder.
+// replace_file and append_line against a real folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -258,6 +259,47 @@ TEST_F(ReplaceFile, ALockWhoseFileWasRemovedIsTakenOnTheNewFile) {
   EXPECT_TRUE(third_taken);
 }
 #endif
+
+// append_line against the same real folder.
+using AppendLine = ReplaceFile;
+
+// Each case starts from a file's bytes (nothing: no file) and appends "b\n".
+TEST_F(AppendLine, AppendsAWholeLineAndEndsATornOneFirst) {
+  struct Case {
+    std::optional<std::string> before;
+    std::string after;
+  };
+  for (const Case& c : std::vector<Case>{
+           {std::nullopt, "b\n"},
+           {"", "b\n"},
+           {"a\n", "a\nb\n"},
+           {"a\nhalf a li", "a\nhalf a li\nb\n"},
+       }) {
+    std::error_code ignored;
+    fs::remove(file(), ignored);
+    if (c.before) {
+      write(*c.before);
+    }
+    const FileResult<std::uint64_t> appended = append_line(file(), "b\n");
+    ASSERT_TRUE(appended.ok()) << appended.error();
+    EXPECT_EQ(read(), c.after);
+    EXPECT_EQ(appended.value(), c.after.size());
+  }
+}
+
+TEST_F(AppendLine, RefusesAReadOnlyFileAndAFolderChangingNothing) {
+  write("a\n");
+  fs::permissions(file(), fs::perms::owner_read);
+  const FileResult<std::uint64_t> read_only = append_line(file(), "b\n");
+  ASSERT_FALSE(read_only.ok());
+  EXPECT_EQ(read_only.failure().fault, FileFault::kReadOnly);
+  EXPECT_EQ(read(), "a\n");
+  fs::permissions(file(), fs::perms::owner_all);
+  fs::remove(file());
+  fs::create_directory(file());
+  EXPECT_FALSE(append_line(file(), "b\n").ok());
+  EXPECT_TRUE(fs::is_directory(file()));
+}
 
 }  // namespace
 }  // namespace zyne::platform

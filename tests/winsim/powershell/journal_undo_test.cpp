@@ -154,5 +154,34 @@ TEST_F(JournalUndo, RemovedAppPackagesAreListedAndNeverClaimedUndone) {
             zyne::dedada::UndoAvailability::kImpossible);
 }
 
+// Each refusal leaves the simulated PC, applied.json and the journal as they were.
+TEST_F(JournalUndo, BadUndosAreRefusedWithTheirTextAndChangeNothing) {
+  ASSERT_TRUE(zyne::dedada::journaled_apply("mouse_accel_off", kNoGroup, run_powershell).ok());
+  ASSERT_TRUE(zyne::dedada::journaled_revert("mouse_accel_off", kNoGroup, run_powershell).ok());
+  zyne::dedada::JournalEntry damaged;
+  damaged.entry = zyne::dedada::new_entry_id();
+  damaged.time = zyne::dedada::journal_time_now();
+  damaged.ids = {"keyboard_fast"};
+  damaged.prior = nlohmann::json{{"keyboard_fast", {{"tweak", "keyboard_fast"}, {"facets", 7}}}};
+  ASSERT_TRUE(zyne::dedada::append_journal(damaged).ok());
+  const std::string pc = machine();
+  const std::size_t lines = zyne::dedada::read_journal().lines.size();
+  struct Case {
+    std::string id;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"clean_temp", "unknown tweak: clean_temp"},
+           {"game_mode", "no prior state is recorded for game_mode"},
+           {"mouse_accel_off", "no prior state is recorded for mouse_accel_off"},
+           {"keyboard_fast", "the recorded prior state of keyboard_fast is damaged"},
+       }) {
+    EXPECT_EQ(zyne::dedada::undo_tweak(c.id, kNoGroup, run_powershell).error(), c.error);
+  }
+  EXPECT_EQ(machine(), pc);
+  EXPECT_EQ(zyne::dedada::read_journal().lines.size(), lines) << "a refusal writes no line";
+  EXPECT_FALSE(zyne::dedada::load_applied().contains("keyboard_fast"));
+}
+
 }  // namespace
 }  // namespace winsim::pwsh_test
