@@ -19,6 +19,8 @@ const screenshot = screenshotter(artefacts);
 const program = path.join(binDir, 'zyne-zazevi');
 
 const NAGLE = "Disable Nagle's algorithm";
+const KEYBOARD = 'Fastest keyboard repeat';
+const KEYBOARD_KEY = 'HKCU:\\Control Panel\\Keyboard';
 const THROTTLING = 'Disable network throttling';
 const TAB = '\uE004';
 const SPACE = '\uE00D';
@@ -84,7 +86,10 @@ const headingShown = (wd, heading) => wd.waitFor(
     `return document.querySelector('main h1')?.textContent.includes(arguments[0])`,
     `the ${heading} page`, 20000, heading);
 
+// The sidebar scrolls once its entries outgrow the window, and WebDriver clicks only what shows.
 async function openRoute(wd, hash, heading) {
+  await wd.execute(`document.querySelector(arguments[0]).scrollIntoView({block: 'nearest'})`,
+                   `a[href="${hash}"]`);
   await wd.click(await wd.findCss(`a[href="${hash}"]`));
   await headingShown(wd, heading);
   await sleep(600);  // the page transition has ended
@@ -314,5 +319,36 @@ async function checkFlowsAndKeyboard() {
   });
 }
 
+// An apply shows on the History page with the PC's own value before it, and "Undo to before" puts
+// that value back, where the tweak's revert would write its own.
+async function checkHistory() {
+  await withProgram({}, async (wd, world) => {
+    world.powershell(`Set-ItemProperty -Path '${KEYBOARD_KEY}' -Name 'KeyboardDelay' -Value '2' -Type String`);
+    await openRoute(wd, '#/c/input', 'Input');
+    await clickInCard(wd, KEYBOARD, '[role="switch"]');
+    await wd.waitForToast(`${KEYBOARD} applied`);
+    assert.equal(world.winsim('reg', 'get', KEYBOARD_KEY, 'KeyboardDelay'), 'REG_SZ 0');
+    await openRoute(wd, '#/history', 'History');
+    await textShown(wd, `Applied ${KEYBOARD}`);
+    await textShown(wd, 'KeyboardDelay: 2 → 0');
+    screenshot('9-history');
+    await wd.click(await wd.findCss('main header button.btn-ghost'));
+    await wd.waitForToast('History copied');
+    assert.match(await pastedFromClipboard(wd),
+                 new RegExp(`^ZYNE Zazevi history\\n\\nToday\\n  \\d\\d:\\d\\d  Applied ${KEYBOARD}: Done\\n` +
+                            '         KeyboardDelay: 2 → 0\\n'));
+    const undo = await wd.waitFor(`
+      const button = document.querySelector('button[aria-label="' + arguments[0] + '"]');
+      return button && !button.disabled && button;`, '"Undo to before"', 20000, `Undo ${KEYBOARD} to before`);
+    await wd.click(Object.values(undo)[0]);
+    await wd.waitForToast(`${KEYBOARD} undone to before`);
+    await textShown(wd, `Undid ${KEYBOARD}`);
+    assert.equal(world.winsim('reg', 'get', KEYBOARD_KEY, 'KeyboardDelay'), 'REG_SZ 2');
+    assert.equal(world.applied().keyboard_fast, false);
+    console.log('ok - History shows the apply with "KeyboardDelay: 2 → 0"; Undo to before puts 2 back');
+  });
+}
+
 await checkDrift();
+await checkHistory();
 await checkFlowsAndKeyboard();

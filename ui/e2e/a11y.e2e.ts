@@ -34,6 +34,7 @@ const ROUTES: [string, string][] = [
   ['/c/network', 'Network'],
   ['/c/cleanup', 'Cleanup'],
   ['/settings', 'Settings'],
+  ['/history', 'History'],
 ];
 
 describe('accessibility', () => {
@@ -47,6 +48,25 @@ describe('accessibility', () => {
     const page = await openPage(route, DRIFTED);
     await page.locator('h1', { hasText: title }).waitFor();
     await page.getByText(shown).first().waitFor();
+    expect(await graveViolations(page)).toEqual([]);
+  }, 180_000);
+
+  it('History has no serious or critical axe violation with errors, a partial flow and an undo-since run shown', async () => {
+    const line = (n: number, more: Record<string, unknown>) => ({ entry: n.toString(16).padStart(16, '0'), time: '2027-01-02T20:00:00Z', ids: [], outcome: 'ok', ...more });
+    const page = await openPage('/history', {
+      delays: { create_restore_point: 60_000 },
+      journalProblem: 'journal.jsonl is read-only',
+      journal: [
+        line(1, { action: 'restore_point', group: 'aaaaaaaaaaaaaaaa', flow: 'optimize' }),
+        line(2, { action: 'apply', ids: ['nagle_off'], group: 'aaaaaaaaaaaaaaaa', flow: 'optimize', outcome: 'no network interface' }),
+        line(3, { action: 'apply', ids: ['debloat_apps'], cannot_undo: [{ tweak: 'debloat_apps', items: ['Microsoft.BingWeather'], note: 'Reinstall from the Microsoft Store' }] }),
+        line(4, { action: 'apply', ids: ['keyboard_fast'], undoable: ['keyboard_fast'], changes: [{ tweak: 'keyboard_fast', item: 'KeyboardDelay', before: '2', after: '0' }] }),
+        line(5, { action: 'apply', ids: ['menu_delay_off'], prior_unknown: ['menu_delay_off'] }),
+      ],
+    });
+    await page.getByText('Turn off instead').waitFor();
+    await page.getByRole('button', { name: 'Undo everything since this' }).last().click();
+    await page.getByTestId('progress-undoSince').waitFor();
     expect(await graveViolations(page)).toEqual([]);
   }, 180_000);
 
@@ -114,7 +134,7 @@ describe('accessibility', () => {
     await page.keyboard.press('Enter');
     await waitForToast(page, '37 optimizations applied 🚀');
     // Nagle's algorithm is one of the 37, so the count stays at 37.
-    expect(await textOf(page, 'applied-count')).toBe('37/64');
+    expect(await textOf(page, 'applied-count')).toBe('37/57');
   });
 
   it('turns motion down when the system asks for less', async () => {

@@ -19,7 +19,7 @@ const sources = (name: string) =>
 const sha256 = (text: string) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
 
 // Every route of the page, and one that names none.
-const ROUTES = ['/', '/gamemode', ...categories.map((c) => `/c/${c.id}`), '/settings', '/nowhere'];
+const ROUTES = ['/', '/gamemode', ...categories.map((c) => `/c/${c.id}`), '/history', '/settings', '/nowhere'];
 
 // A server of another origin that counts what it is asked for.
 function foreignServer(): Promise<{ server: Server; url: string; asked: string[] }> {

@@ -132,10 +132,12 @@ describe('the dashboard card', () => {
     const run = (await cmdLog(page)).filter((c) => !c.startsWith('tweak_status') && !c.startsWith('get_'));
     expect(run).toEqual([
       'detect_tweaks ""',
+      'begin_flow ["nagle_off","telemetry_off"]',
       'create_restore_point ""',
       'apply_tweak nagle_off',
       'apply_tweak telemetry_off',
       'detect_tweaks ["nagle_off","telemetry_off"]',
+      'end_flow ""',
     ]);
     expect(await toasts(page)).toContain('Creating restore point…');
   });

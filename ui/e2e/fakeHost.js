@@ -3,6 +3,11 @@
 // The test sets window.__FAKE_HOST__ = { answers, fail, applied, detected, hold, delays, profile, accounts, tweakIds } first
 // (see harness.ts). Besides the record (`applied`) it keeps what the simulated Windows holds:
 // every recorded tweak at first, changed by `detected`, then by each apply and revert.
+// It keeps a journal as the host does: `journal` seeds it (oldest first, in the shape `history`
+// answers), and every apply, revert, undo, cleanup and restore point is appended with its outcome.
+// `values` gives per tweak the items an apply changes ([item, before, after, what revert sets]);
+// `journalProblem` is what `history` and `undo_info` report; undoing an id in `forgotten` answers
+// that no prior state is recorded, whatever the journal shows.
 (() => {
   const config = window.__FAKE_HOST__ || {};
   const answers = config.answers || {};
@@ -23,6 +28,40 @@
   const calls = [];
   window.__hostCalls = calls;
   const saved = [];
+
+  // The journal: lines oldest first, the open prior state of each tweak by the entry that holds
+  // it (the first apply of a streak), and the flows begun and not yet ended.
+  const lines = [];
+  const open = new Map();
+  const flows = new Map();
+  let serial = 0;
+  const hex = (n) => n.toString(16).padStart(16, '0');
+  const values = config.values || {};
+  const forgotten = new Set(config.forgotten || []);
+  for (const seeded of config.journal || []) {
+    const line = { group: null, flow: null, freed_bytes: null, changes: [], cannot_undo: [], prior_unknown: [], ...seeded };
+    lines.push(line);
+    for (const id of seeded.undoable || []) open.set(id, line.entry);
+  }
+  const valuesOf = (id) => values[id] || [['Value', '1', '0', '1']];
+  function journal(cmd, args, outcome, result) {
+    const action = { apply_tweak: 'apply', revert_tweak: 'revert', undo_tweak: 'undo', run_cleanup: 'cleanup', create_restore_point: 'restore_point' }[cmd];
+    if (!action) return;
+    const group = typeof args.group === 'string' ? args.group : null;
+    const ids = action === 'cleanup' ? args.ids : action === 'restore_point' ? [] : [args.id];
+    const line = { entry: hex(0x1000 + ++serial), time: new Date().toISOString().replace(/\.\d{3}Z$/, 'Z'), action, ids, outcome, group,
+      flow: group === null ? null : flows.get(group) || null, freed_bytes: null, changes: [], cannot_undo: [], prior_unknown: [] };
+    if (action === 'apply' && outcome === 'ok') {
+      line.changes = valuesOf(args.id).map(([item, before, after]) => ({ tweak: args.id, item, before: open.has(args.id) ? after : before, after }));
+      if (!open.has(args.id)) open.set(args.id, line.entry);
+    }
+    if ((action === 'revert' || action === 'undo') && outcome === 'ok') open.delete(args.id);
+    if (action === 'cleanup' && result) line.freed_bytes = result.freed_mb * 1048576;
+    lines.push(line);
+  }
+  const view = (line) => ({ ...line, undoable: line.action === 'apply' ? line.ids.filter((id) => open.get(id) === line.entry) : [] });
+  const digits = (text, fallback) => (typeof text === 'string' && /^\d+$/.test(text) ? Number(text) : fallback);
+  const problem = config.journalProblem || null;
 
   const known = (id) => {
     if (!tweakIds.includes(id)) throw `unknown tweak: ${id}`;
@@ -77,6 +116,40 @@
       return true;
     },
     open_profile: () => saved.at(-1) || config.profile || null,
+    begin_flow: (n, args) => {
+      const group = hex(0xf000 + n);
+      flows.set(group, args.flow);
+      return { group };
+    },
+    end_flow: (n, args) => (flows.delete(args.group), null),
+    history: (n, args) => {
+      const offset = digits(args.offset, 0);
+      const newest = [...lines].reverse().slice(offset, offset + digits(args.limit, 200));
+      return { entries: newest.map(view), total: lines.length, skipped_lines: config.skippedLines || 0, journal_problem: problem };
+    },
+    undo_tweak: (n, args) => {
+      known(args.id);
+      if (!open.has(args.id) || forgotten.has(args.id)) throw `no prior state is recorded for ${args.id}`;
+      applied.delete(args.id);
+      change(args.id, 'not_applied');
+      return null;
+    },
+    undo_info: (n, args) => {
+      const asked = args.ids === undefined ? tweakIds : args.ids;
+      const tweaks = {};
+      for (const id of asked) {
+        const has = open.has(id) && !forgotten.has(id);
+        const rows = has ? valuesOf(id) : [];
+        tweaks[id] = {
+          undo: has ? 'available' : 'none',
+          differs: rows.some(([, before, , revert]) => before !== revert),
+          revert_vs_undo: rows.map(([item, before, , revert]) => ({ item, revert_sets: revert, undo_restores: before })),
+          cannot_undo: [],
+          note: '',
+        };
+      }
+      return { tweaks, journal_problem: problem };
+    },
     // The program runs as the desktop's user unless the test names two accounts.
     session_accounts: () =>
       config.accounts || { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] },
@@ -112,9 +185,17 @@
     invoke(cmd, args = {}) {
       calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
       const settle = () => {
-        const error = failure(cmd, args);
-        if (error !== undefined) throw error;
-        return answer(cmd, args);
+        let result;
+        try {
+          const error = failure(cmd, args);
+          if (error !== undefined) throw error;
+          result = answer(cmd, args);
+        } catch (error) {
+          journal(cmd, args, String(error));
+          throw error;
+        }
+        journal(cmd, args, 'ok', result);
+        return result;
       };
       if (!held.has(cmd)) return later(cmd, settle);
       // A held command answers what held when it was sent, only later, as a slow reading would.

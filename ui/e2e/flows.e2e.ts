@@ -45,7 +45,7 @@ describe('long flows show their progress and stop cleanly', () => {
     const done = await stopPartWay(page, 'optimize', 37, 3, 'optimizations');
     expect(await settledCommands(page, 'apply_tweak')).toHaveLength(done);
     // Every tweak that ran is recorded as applied, and no other.
-    expect(await textOf(page, 'applied-count')).toBe(`${done}/64`);
+    expect(await textOf(page, 'applied-count')).toBe(`${done}/57`);
     expect(await toasts(page)).not.toContain('37 optimizations applied 🚀');
     await page.getByRole('button', { name: 'Optimize now' }).waitFor();
   });

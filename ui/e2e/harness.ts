@@ -35,6 +35,14 @@ export interface FakeHostConfig {
   hold?: string[];
   // What `open_profile` answers before anything was saved (none: the dialog is cancelled).
   profile?: Record<string, unknown>;
+  // The journal the host holds already, oldest first, in the shape `history` answers.
+  journal?: Record<string, unknown>[];
+  // Per tweak what an apply changes: [item, before, after, what the revert sets].
+  values?: Record<string, [string, string, string, string][]>;
+  journalProblem?: string;
+  skippedLines?: number;
+  // Tweaks the journal shows as undoable but whose prior state the host no longer holds.
+  forgotten?: string[];
   // What `session_accounts` answers (none: the program runs as the desktop's user).
   accounts?: { program_user: string; desktop_user: string | null; differs: boolean; per_user_tweaks: string[] };
 }

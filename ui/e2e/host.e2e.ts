@@ -62,7 +62,7 @@ describe('inside the host', () => {
     await waitForToast(page, `Failed: ${error}`);
     expect(await ids(page, 'apply_tweak')).toEqual(['power_ultimate', 'cpu_unpark', 'usb_suspend_off']);
     expect(await commands(page, 'create_restore_point')).toHaveLength(1);
-    expect(await textOf(page, 'applied-count')).toBe('2/64');
+    expect(await textOf(page, 'applied-count')).toBe('2/57');
     await page.getByRole('button', { name: 'Optimize now' }).waitFor();
   });
 
@@ -95,10 +95,12 @@ describe('inside the host', () => {
     await page.getByRole('button', { name: 'Activate Game Mode' }).click();
     await waitForToast(page, `Failed: ${error}`);
     expect((await hostCalls(page)).map((c) => `${c.cmd} ${String(c.args.id ?? '')}`.trim())).toEqual([
+      'begin_flow',
       'create_restore_point',
       'apply_tweak gpu_scheduling',
       'apply_tweak game_mode',
       'apply_tweak gamedvr_off',
+      'end_flow',
     ]);
     await page.getByText('Game Mode is OFF').waitFor();
     await page.getByText('2/14 active').waitFor();

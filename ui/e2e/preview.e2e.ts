@@ -20,7 +20,7 @@ describe('preview mode', () => {
       );
     await expect.poll(() => recRows(page).count()).toBe(12);
     expect(await textOf(page, 'rec-score')).toBe('0/12 · 0%');
-    expect(await textOf(page, 'applied-count')).toBe('0/64');
+    expect(await textOf(page, 'applied-count')).toBe('0/57');
     await page.getByText('Windows 11 Home (26200)').waitFor();
     await page.getByText('6h', { exact: true }).waitFor();
     await expect.poll(() => page.getByTestId('gauge-RAM').innerText()).toMatch(/\d+%\s+RAM\s+\d+(\.\d)?\/32 GB/);
@@ -45,7 +45,7 @@ describe('preview mode', () => {
     await page.getByRole('button', { name: 'Optimizing…' }).waitFor();
     expect(await page.getByRole('button', { name: 'Optimizing…' }).isDisabled()).toBe(true);
     await waitForToast(page, '37 optimizations applied 🚀');
-    expect(await textOf(page, 'applied-count')).toBe('37/64');
+    expect(await textOf(page, 'applied-count')).toBe('37/57');
     expect(await textOf(page, 'rec-score')).toBe('11/12 · 92%');
     await page.getByText('Active', { exact: true }).waitFor();
     await page.getByRole('button', { name: 'Optimize now' }).waitFor();

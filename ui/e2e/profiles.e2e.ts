@@ -42,7 +42,10 @@ describe('profiles in Settings', () => {
       .map((c) => c.cmd)
       .filter((cmd) => cmd === 'create_restore_point' || cmd === 'apply_tweak' || cmd === 'revert_tweak');
     expect(sent).toEqual(['create_restore_point', 'apply_tweak']);
-    expect((await commands(page, 'apply_tweak'))[0].args).toEqual({ id: 'fse_off' });
+    // One group of the journal, opened for the tweaks the profile applies.
+    const [begin] = await commands(page, 'begin_flow');
+    expect(begin.args).toEqual({ flow: 'profile', ids: ['fse_off'] });
+    expect((await commands(page, 'apply_tweak'))[0].args).toEqual({ id: 'fse_off', group: '000000000000f000' });
   });
 
   it('shows the progress of a profile run and stops it between two tweaks', async () => {

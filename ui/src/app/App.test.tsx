@@ -30,6 +30,7 @@ describe('App shell', () => {
     ['#/settings', 'Settings'],
     ['#/gamemode', 'ZYNE Game Mode'],
     ['#/c/network', 'Network'],
+    ['#/history', 'History'],
   ])('address fragment "%s" opens %s and marks its entry active', async (hash, title) => {
     openAt(hash);
     const main = screen.getByRole('main');
@@ -43,7 +44,7 @@ describe('App shell', () => {
     openAt('#/nowhere');
     expect(screen.getByRole('main').textContent).toBe('');
     expect(screen.getByRole('link', { name: /Dashboard/ })).toBeTruthy();
-    expect(screen.getAllByRole('link')).toHaveLength(12);
+    expect(screen.getAllByRole('link')).toHaveLength(13);
   });
 
   it.each([

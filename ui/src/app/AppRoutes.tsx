@@ -7,6 +7,7 @@ import { DashboardPage } from '../pages/dashboard/DashboardPage';
 const GameModePage = lazy(() => import('../pages/gamemode/GameModePage'));
 const CategoryPage = lazy(() => import('../pages/category/CategoryPage'));
 const SettingsPage = lazy(() => import('../pages/settings/SettingsPage'));
+const HistoryPage = lazy(() => import('../pages/history/HistoryPage'));
 
 const ease = { duration: 0.25, ease: 'easeOut' } as const;
 
@@ -27,6 +28,7 @@ export function AppRoutes() {
             <Route path="/" element={<DashboardPage />} />
             <Route path="/gamemode" element={<GameModePage />} />
             <Route path="/c/:category" element={<CategoryPage />} />
+            <Route path="/history" element={<HistoryPage />} />
             <Route path="/settings" element={<SettingsPage />} />
             <Route path="*" element={null} />
           </Routes>

@@ -1,4 +1,4 @@
-import { Gamepad2, LayoutDashboard, Settings } from 'lucide-react';
+import { Gamepad2, History, LayoutDashboard, Settings } from 'lucide-react';
 import { categories } from '../catalogue';
 import { Logo } from '../components/Logo';
 import { NavItem } from './NavItem';
@@ -12,6 +12,7 @@ export function Sidebar() {
       <nav className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto px-3 pb-3">
         <NavItem to="/" icon={LayoutDashboard} label="Dashboard" />
         <NavItem to="/gamemode" icon={Gamepad2} label="Game Mode" />
+        <NavItem to="/history" icon={History} label="History" />
         <div className="px-3 pb-1.5 pt-4 text-[10px] font-bold uppercase tracking-widest text-slate-600">
           Optimizations
         </div>

@@ -1,11 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { categories, dedada, dedadaInCategory, findTweak, tweakCount } from '.';
+import { applicableCount, categories, dedada, dedadaInCategory, findTweak, tweakCount } from '.';
 
 describe('catalogue', () => {
   it('holds 64 unique entries: 57 tweaks (37 recommended, 8 medium) and 7 cleanup actions', () => {
     const tweaks = dedada.filter((t) => !t.action);
     expect(new Set(dedada.map((t) => t.id)).size).toBe(64);
     expect(tweakCount()).toBe(64);
+    expect(applicableCount()).toBe(57);
     expect([tweaks.length, tweaks.filter((t) => t.recommended).length, tweaks.filter((t) => t.risk === 'medium').length]).toEqual([57, 37, 8]);
     expect(dedada.filter((t) => t.action).every((t) => t.category === 'cleanup')).toBe(true);
     expect(dedada.every((t) => /^[a-z0-9_]+$/.test(t.id) && categories.some((c) => c.id === t.category))).toBe(true);

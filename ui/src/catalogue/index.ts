@@ -1,4 +1,4 @@
 export { categories, findCategory } from './categories';
 export { dedada } from './dedada';
-export { dedadaInCategory, findTweak, tweakCount } from './lookups';
+export { applicableCount, dedadaInCategory, findTweak, tweakCount } from './lookups';
 export type { CategoryRecord, TweakRecord } from './types';

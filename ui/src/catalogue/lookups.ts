@@ -14,3 +14,8 @@ export function dedadaInCategory(categoryId: string): TweakRecord[] {
 export function tweakCount(): number {
   return dedada.length;
 }
+
+// The entries that can be applied: the catalogue less its cleanup actions, which have no state.
+export function applicableCount(): number {
+  return dedada.filter((t) => t.action !== true).length;
+}

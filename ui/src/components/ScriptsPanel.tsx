@@ -4,6 +4,7 @@ import { errorText } from '../lib/errorText';
 import type { TweakScripts } from '../lib/types';
 import { ScriptBlock } from './ScriptBlock';
 import { Spinner } from './Spinner';
+import { UndoChoice } from './UndoChoice';
 
 type Loaded = { scripts: TweakScripts } | { error: string };
 
@@ -45,6 +46,7 @@ export function ScriptsPanel({ tweakId }: { tweakId: string }) {
   if ('error' in loaded) return <p className="text-xs text-red-400">Failed: {loaded.error}</p>;
   return (
     <div className="flex flex-col gap-2">
+      <UndoChoice tweakId={tweakId} />
       {kinds.map(({ key, label }) => (
         <ScriptBlock key={key} label={label} text={loaded.scripts[key]} />
       ))}

@@ -45,6 +45,38 @@ describe('api', () => {
     ]);
   });
 
+  it('sends the journal commands, and a flow\'s group with each command of the flow', async () => {
+    const g = '00000000000000ab';
+    const invoke = vi.fn(async (cmd: string) => (cmd === 'begin_flow' ? { group: g } : null));
+    const api = await loadApi({ invoke });
+    expect(await api.beginFlow('optimize', ['b'])).toBe(g);
+    await api.createRestorePoint(g);
+    await api.applyTweak('b', g);
+    await api.revertTweak('c', g);
+    await api.runCleanup(['d'], g);
+    await api.undoTweak('e', g);
+    await api.undoTweak('f');
+    await api.endFlow(g);
+    await api.history();
+    await api.history(50, 25);
+    await api.undoInfo(['b']);
+    await api.undoInfo();
+    expect(invoke.mock.calls).toEqual([
+      ['begin_flow', { flow: 'optimize', ids: ['b'] }],
+      ['create_restore_point', { group: g }],
+      ['apply_tweak', { id: 'b', group: g }],
+      ['revert_tweak', { id: 'c', group: g }],
+      ['run_cleanup', { ids: ['d'], group: g }],
+      ['undo_tweak', { id: 'e', group: g }],
+      ['undo_tweak', { id: 'f' }],
+      ['end_flow', { group: g }],
+      ['history', { offset: '0', limit: '200' }],
+      ['history', { offset: '50', limit: '25' }],
+      ['undo_info', { ids: ['b'] }],
+      ['undo_info', {}],
+    ]);
+  });
+
   it('rejects the command when the host interface cannot load, and loads it again on the next one', async () => {
     let fail = true;
     vi.doMock('./hostInvoke', () => {

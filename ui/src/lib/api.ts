@@ -2,6 +2,7 @@ import type { CommandArgs } from './hostBridge';
 import { previewAnswer } from './preview';
 import { downloadProfile, pickProfile } from './previewFiles';
 import { profileText, readProfileAnswer, type Profile } from './profile';
+import type { FlowName, HistoryPage, UndoInfoAnswer } from './journal';
 import {
   readApplied,
   readCleanupResult,
@@ -11,6 +12,7 @@ import {
   readSessionAccounts,
   readSystemInfo,
 } from './readAnswer';
+import { readGroup, readHistory, readUndoInfo } from './readJournal';
 import { tweakChanged } from './tweakChanges';
 import type { CleanupResult, DetectedStates, LiveStats, SessionAccounts, SystemInfo, TweakScripts } from './types';
 
@@ -49,6 +51,9 @@ function windowOp(op: WindowOp): void {
     .catch(() => undefined);
 }
 
+// A flow's group id travels with each of its commands; a command outside a flow carries none.
+const inGroup = (args: CommandArgs, group?: string): CommandArgs => (group === undefined ? args : { ...args, group });
+
 export const api = {
   inHost,
   // This document replaces one that stopped because its web process died (told by the host).
@@ -56,19 +61,36 @@ export const api = {
   getSystemInfo: async (): Promise<SystemInfo> => readSystemInfo(await callHost('get_system_info')),
   getLiveStats: async (): Promise<LiveStats> => readLiveStats(await callHost('get_live_stats')),
   dedadAtatus: async (id: string): Promise<boolean> => readApplied(await callHost('tweak_status', { id })),
-  applyTweak: async (id: string): Promise<void> => {
-    await callHost('apply_tweak', { id });
+  applyTweak: async (id: string, group?: string): Promise<void> => {
+    await callHost('apply_tweak', inGroup({ id }, group));
     tweakChanged(id);
   },
-  revertTweak: async (id: string): Promise<void> => {
-    await callHost('revert_tweak', { id });
+  revertTweak: async (id: string, group?: string): Promise<void> => {
+    await callHost('revert_tweak', inGroup({ id }, group));
     tweakChanged(id);
   },
-  runCleanup: async (ids: string[]): Promise<CleanupResult> =>
-    readCleanupResult(await callHost('run_cleanup', { ids })),
-  createRestorePoint: async (): Promise<void> => {
-    await callHost('create_restore_point');
+  runCleanup: async (ids: string[], group?: string): Promise<CleanupResult> =>
+    readCleanupResult(await callHost('run_cleanup', inGroup({ ids }, group))),
+  createRestorePoint: async (group?: string): Promise<void> => {
+    await callHost('create_restore_point', inGroup({}, group));
   },
+  // The host notes what the flow's tweaks hold before any of them changes and answers the group
+  // its commands carry; ids may be empty (a flow that only reverts or undoes).
+  beginFlow: async (flow: FlowName, ids: readonly string[]): Promise<string> =>
+    readGroup(await callHost('begin_flow', { flow, ids: [...ids] })),
+  endFlow: async (group: string): Promise<void> => {
+    await callHost('end_flow', { group });
+  },
+  // Newest first; the host pages with decimal texts.
+  history: async (offset = 0, limit = 200): Promise<HistoryPage> =>
+    readHistory(await callHost('history', { offset: String(offset), limit: String(limit) })),
+  undoTweak: async (id: string, group?: string): Promise<void> => {
+    await callHost('undo_tweak', inGroup({ id }, group));
+    tweakChanged(id);
+  },
+  // Without ids the host answers for every tweak.
+  undoInfo: async (ids?: readonly string[]): Promise<UndoInfoAnswer> =>
+    readUndoInfo(await callHost('undo_info', ids === undefined ? {} : { ids: [...ids] })),
   // Without ids the host reads every tweak of its table.
   detectTweaks: async (ids?: string[]): Promise<DetectedStates> =>
     readDetected(await callHost('detect_tweaks', ids === undefined ? {} : { ids })),

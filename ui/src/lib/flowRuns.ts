@@ -6,7 +6,7 @@ import { useStore } from 'zustand';
 // page's one thread; a stop is a request the flow reads between two tweaks, never an interruption
 // of the command in flight.
 
-export type FlowKind = 'optimize' | 'applyAll' | 'gameMode' | 'reapply' | 'profile';
+export type FlowKind = 'optimize' | 'applyAll' | 'gameMode' | 'reapply' | 'profile' | 'undoSince';
 
 export interface FlowRun {
   id: number;

@@ -1,5 +1,6 @@
 import { dedada } from '../catalogue/dedada';
 import type { CommandArgs } from './hostBridge';
+import { createPreviewJournal } from './previewJournal';
 import { round, round1 } from './round';
 import type { DetectedState, DetectedStates, TweakScripts } from './types';
 
@@ -29,8 +30,9 @@ const clamp = (x: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, x
 
 export type Random = () => number;
 
-export function createPreview(random: Random = Math.random) {
+export function createPreview(random: Random = Math.random, now: () => Date = () => new Date()) {
   const applied = new Set<string>();
+  const journal = createPreviewJournal(now, random);
   const system = new Map<string, DetectedState>(Object.entries(sampleSystem));
   const resets = new Set(sampleResets);
   let cpu = 14;
@@ -79,19 +81,42 @@ export function createPreview(random: Random = Math.random) {
       case 'tweak_status':
         return applied.has(idOf(args));
       case 'apply_tweak':
+        journal.applied(idOf(args), args);
         applied.add(idOf(args));
         change(idOf(args), 'applied');
         return null;
       case 'revert_tweak':
+        journal.reverted(idOf(args), args);
         applied.delete(idOf(args));
         change(idOf(args), 'not_applied');
+        return null;
+      // Undo answers the host's errors, so the page's offer of the revert can be seen here too.
+      case 'undo_tweak':
+        journal.undo(idOf(args), args);
+        applied.delete(idOf(args));
+        change(idOf(args), 'not_applied');
+        return null;
+      case 'history':
+        return journal.history(args);
+      case 'undo_info':
+        return journal.undoInfo(args);
+      case 'begin_flow':
+        return journal.beginFlow(args);
+      case 'end_flow':
+        journal.endFlow(args);
+        return null;
+      case 'create_restore_point':
+        journal.restorePoint(args);
         return null;
       case 'detect_tweaks':
         return detect(askedIds(args));
       case 'tweak_scripts':
         return sampleScripts(idOf(args));
-      case 'run_cleanup':
-        return { freed_mb: Math.trunc(200 + 1800 * random()) };
+      case 'run_cleanup': {
+        const freed_mb = Math.trunc(200 + 1800 * random());
+        journal.cleaned(askedIds(args), freed_mb, args);
+        return { freed_mb };
+      }
       // Outside the host there is no other account to speak of.
       case 'session_accounts':
         return { program_user: 'PREVIEW\\you', desktop_user: 'PREVIEW\\you', differs: false, per_user_tweaks: [] };
@@ -100,7 +125,7 @@ export function createPreview(random: Random = Math.random) {
     }
   }
 
-  return (cmd: string, args: CommandArgs = {}): Promise<unknown> => Promise.resolve(answer(cmd, args));
+  return (cmd: string, args: CommandArgs = {}): Promise<unknown> => new Promise((resolve) => resolve(answer(cmd, args)));
 }
 
 export const previewAnswer = createPreview();

@@ -131,3 +131,38 @@ describe('notify', () => {
     expect(look('error')).not.toBe(look('ok'));
   });
 });
+
+describe('undoTweak', () => {
+  it.each([
+    { fail: undefined, outcome: 'undone', after: false, toast: "Disable Nagle's algorithm undone to before", kind: 'ok' },
+    {
+      fail: 'no prior state is recorded for nagle_off',
+      outcome: 'no_prior',
+      after: true,
+      toast: "No earlier state of Disable Nagle's algorithm is recorded: turn it off instead",
+      kind: 'warn',
+    },
+    {
+      fail: 'the recorded prior state of nagle_off is damaged',
+      outcome: 'failed',
+      after: true,
+      toast: 'Failed: the recorded prior state of nagle_off is damaged',
+      kind: 'error',
+    },
+  ])('answered $fail → $outcome', async ({ fail, outcome, after, toast, kind }) => {
+    state().setStatus('nagle_off', true);
+    if (fail) fake.failOn('undoTweak', fail);
+    const toasts = recordToasts();
+    expect(await state().undoTweak(nagle)).toBe(outcome);
+    expect(fake.ops()).toEqual(['undoTweak:nagle_off']);
+    expect(state().appliedDedada.nagle_off).toBe(after);
+    expect(state().busy.nagle_off).toBe(false);
+    expect(toasts).toEqual([{ message: toast, kind }]);
+  });
+
+  it('turns the tweak off with its revert whatever the record says', async () => {
+    await state().revertTweak(nagle);
+    expect(fake.ops()).toEqual(['revertTweak:nagle_off']);
+    expect(state().appliedDedada.nagle_off).toBe(false);
+  });
+});

@@ -2,10 +2,13 @@ import { createStore } from 'zustand/vanilla';
 import { useStore } from 'zustand';
 import { api } from '../lib/api';
 import { errorText } from '../lib/errorText';
+import { noPriorText } from '../lib/journal';
 import type { Toast } from '../lib/types';
 import type { TweakRecord } from '../catalogue';
 
 export const TOAST_MS = 3200;
+
+export type UndoOutcome = 'undone' | 'no_prior' | 'failed' | 'busy';
 
 export interface AppState {
   appliedDedada: Record<string, boolean>;
@@ -16,6 +19,11 @@ export interface AppState {
   toggleTweak(tweak: TweakRecord): Promise<void>;
   // Applies a tweak again whatever the record says: for one that Windows has put back.
   reapplyTweak(tweak: TweakRecord): Promise<void>;
+  // Turns the tweak off with its own revert, whatever the record says.
+  revertTweak(tweak: TweakRecord): Promise<void>;
+  // Brings back what the tweak's first apply found. "no_prior" when the host recorded nothing to
+  // bring back: the caller then offers the revert.
+  undoTweak(tweak: TweakRecord): Promise<UndoOutcome>;
   runAction(action: TweakRecord): Promise<void>;
   notify(message: string, kind?: string): void;
 }
@@ -63,6 +71,32 @@ export const appStore = createStore<AppState>()((set, get) => {
     reapplyTweak: async (tweak) => {
       if (get().busy[tweak.id]) return;
       await changeTweak(tweak, true, 're-applied');
+    },
+
+    revertTweak: async (tweak) => {
+      if (get().busy[tweak.id]) return;
+      await changeTweak(tweak, false, 'reverted');
+    },
+
+    undoTweak: async (tweak) => {
+      if (get().busy[tweak.id]) return 'busy';
+      setBusy(tweak.id, true);
+      try {
+        await api.undoTweak(tweak.id);
+        get().setStatus(tweak.id, false);
+        get().notify(`${tweak.name} undone to before`, 'ok');
+        return 'undone';
+      } catch (e) {
+        const text = errorText(e);
+        if (text === noPriorText(tweak.id)) {
+          get().notify(`No earlier state of ${tweak.name} is recorded: turn it off instead`, 'warn');
+          return 'no_prior';
+        }
+        get().notify(`Failed: ${text}`, 'error');
+        return 'failed';
+      } finally {
+        setBusy(tweak.id, false);
+      }
     },
 
     runAction: async (action) => {

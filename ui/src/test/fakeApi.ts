@@ -2,6 +2,9 @@ import type { Api } from '../lib/api';
 import { tweakChanged } from '../lib/tweakChanges';
 import type { Profile } from '../lib/profile';
 import type { CleanupResult, DetectedStates, SessionAccounts, TweakScripts } from '../lib/types';
+import type { HistoryPage, UndoInfoAnswer } from '../lib/journal';
+
+export const FAKE_GROUP = '00000000000000aa';
 
 export interface Call {
   op: string;
@@ -22,6 +25,8 @@ function createFakeApi() {
     // What the save dialog answers (false: cancelled) and the profile the open dialog gives.
     saved: true,
     profile: null as Profile | null,
+    history: { entries: [], total: 0, skippedLines: 0, journalProblem: null } as HistoryPage,
+    undoInfo: { tweaks: {}, journalProblem: null } as UndoInfoAnswer,
     accounts: { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] } as SessionAccounts,
   };
   const scriptsOf = (id: string): TweakScripts => ({ apply: `apply ${id}`, revert: `revert ${id}`, check: `check ${id}` });
@@ -55,6 +60,11 @@ function createFakeApi() {
     tweakScripts: (id) => call('tweakScripts', id, () => scriptsOf(id)),
     saveProfile: (profile) => call('saveProfile', profile.name, () => answers.saved),
     openProfile: () => call('openProfile', undefined, () => answers.profile),
+    beginFlow: (flow, ids) => call('beginFlow', `${flow}[${ids.join(',')}]`, () => FAKE_GROUP),
+    endFlow: (group) => call('endFlow', group, () => undefined),
+    history: (offset = 0, limit = 200) => call('history', `${offset}+${limit}`, () => answers.history),
+    undoTweak: (id) => call('undoTweak', id, changing(id)),
+    undoInfo: (ids) => call('undoInfo', ids?.join(','), () => answers.undoInfo),
     // Not recorded: the notices ask it once per document, beside each page's own commands.
     sessionAccounts: () => Promise.resolve({ ...answers.accounts }),
     windowOp: () => undefined,
@@ -85,6 +95,8 @@ function createFakeApi() {
       answers.detected = {};
       answers.saved = true;
       answers.profile = null;
+      answers.history = { entries: [], total: 0, skippedLines: 0, journalProblem: null };
+      answers.undoInfo = { tweaks: {}, journalProblem: null };
       api.restarted = false;
       answers.accounts = { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] };
       gate = undefined;

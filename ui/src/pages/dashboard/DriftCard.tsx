@@ -4,6 +4,8 @@ import { useShallow } from 'zustand/react/shallow';
 import { dedada, findTweak } from '../../catalogue';
 import { FlowProgress } from '../../components/FlowProgress';
 import { Spinner } from '../../components/Spinner';
+import { api } from '../../lib/api';
+import { inFlowGroup } from '../../lib/flowGroup';
 import { trackFlow } from '../../lib/flowRuns';
 import { useAppStore } from '../../store/appStore';
 import { detectStore, useDetectStore } from '../../store/detectStore';
@@ -30,10 +32,9 @@ export function DriftCard() {
   const start = () => {
     setRunning(true);
     const detect = (asked: readonly string[]) => detectStore.getState().detect(asked);
-    const deps = { ...bulkDeps(), detect };
-    void trackFlow('reapply', 'Re-applying…', ids.length, (steps) => reapplyAll(deps, ids, steps)).finally(() =>
-      setRunning(false),
-    );
+    void trackFlow('reapply', 'Re-applying…', ids.length, (steps) =>
+      inFlowGroup(api, 'reapply', ids, (group) => reapplyAll({ ...bulkDeps(group), detect }, ids, steps)),
+    ).finally(() => setRunning(false));
   };
 
   return (

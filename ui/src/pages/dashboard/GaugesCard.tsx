@@ -1,7 +1,7 @@
 import { Cpu, MemoryStick, Zap } from 'lucide-react';
 import { useStore } from 'zustand';
 import { RingGauge } from '../../components/RingGauge';
-import { tweakCount } from '../../catalogue';
+import { applicableCount } from '../../catalogue';
 import { round } from '../../lib/round';
 import { useAppStore } from '../../store/appStore';
 import type { DashboardStore } from './dashboardStore';
@@ -31,7 +31,7 @@ export function GaugesCard({ store }: GaugesCardProps) {
           &nbsp;Zazevi applied
         </span>
         <span className="text-sm font-bold tabular-nums text-white" data-testid="applied-count">
-          {applied}/{tweakCount()}
+          {applied}/{applicableCount()}
         </span>
       </div>
     </div>

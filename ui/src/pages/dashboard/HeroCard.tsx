@@ -2,6 +2,8 @@ import { Rocket, Zap } from 'lucide-react';
 import { useState } from 'react';
 import { FlowProgress } from '../../components/FlowProgress';
 import { Spinner } from '../../components/Spinner';
+import { api } from '../../lib/api';
+import { inFlowGroup } from '../../lib/flowGroup';
 import { trackFlow, useLatestRun } from '../../lib/flowRuns';
 import { bulkDeps } from './bulkDeps';
 import { optimizationIds, optimizeNow } from './optimizeNow';
@@ -13,9 +15,9 @@ export function HeroCard() {
   const start = () => {
     setOptimizing(true);
     const ids = optimizationIds();
-    void trackFlow('optimize', 'Optimizing…', ids.length, (steps) => optimizeNow(bulkDeps(), ids, steps)).finally(() =>
-      setOptimizing(false),
-    );
+    void trackFlow('optimize', 'Optimizing…', ids.length, (steps) =>
+      inFlowGroup(api, 'optimize', ids, (group) => optimizeNow(bulkDeps(group), ids, steps)),
+    ).finally(() => setOptimizing(false));
   };
 
   return (

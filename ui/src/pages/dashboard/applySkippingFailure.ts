@@ -44,3 +44,12 @@ export function revertSkippingFailure(
 ): Promise<boolean> {
   return changeSkippingFailure(deps, () => deps.api.revertTweak(id), id, false, steps, pauseMs);
 }
+
+export function undoSkippingFailure(
+  deps: ChangeDeps & { api: { undoTweak(id: string): Promise<unknown> } },
+  id: string,
+  steps: Pick<FlowSteps, 'begin' | 'advance'>,
+  pauseMs: number,
+): Promise<boolean> {
+  return changeSkippingFailure(deps, () => deps.api.undoTweak(id), id, false, steps, pauseMs);
+}

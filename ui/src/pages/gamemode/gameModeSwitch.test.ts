@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { appStore } from '../../store/appStore';
-import { fake } from '../../test/fakeApi';
+import { FAKE_GROUP, fake } from '../../test/fakeApi';
 import { recordToasts } from '../../test/recordToasts';
 import { resetStore } from '../../test/resetStore';
 import { gameModeIds, switchGameMode } from './gameModeSwitch';
@@ -10,6 +10,9 @@ vi.mock('../../lib/api', async () => ({ api: (await import('../../test/fakeApi')
 const all = (value: boolean) => Object.fromEntries(gameModeIds.map((id) => [id, value]));
 const applies = gameModeIds.map((id) => `applyTweak:${id}`);
 const reverts = gameModeIds.map((id) => `revertTweak:${id}`);
+const activate = `beginFlow:gamemode[${gameModeIds.join(',')}]`;
+const deactivate = 'beginFlow:gamemode[]';
+const end = `endFlow:${FAKE_GROUP}`;
 const activating = { message: 'Activating Game Mode, creating restore point…', kind: 'ok' };
 
 beforeEach(() => {
@@ -30,7 +33,15 @@ describe('Game Mode switch', () => {
       name: 'nothing applied activates all 14 after a restore point',
       before: {},
       fail: undefined,
-      ops: ['createRestorePoint', ...applies],
+      ops: [activate, 'createRestorePoint', ...applies, end],
+      toasts: [activating, { message: 'Game Mode activated 🎮', kind: 'ok' }],
+      after: all(true),
+    },
+    {
+      name: 'a group the host cannot open changes nothing of the run',
+      before: {},
+      fail: 'beginFlow',
+      ops: [activate, 'createRestorePoint', ...applies],
       toasts: [activating, { message: 'Game Mode activated 🎮', kind: 'ok' }],
       after: all(true),
     },
@@ -38,7 +49,7 @@ describe('Game Mode switch', () => {
       name: '13 of 14 applied counts as off and sends all 14 again',
       before: { ...all(true), visual_performance: false },
       fail: undefined,
-      ops: ['createRestorePoint', ...applies],
+      ops: [activate, 'createRestorePoint', ...applies, end],
       toasts: [activating, { message: 'Game Mode activated 🎮', kind: 'ok' }],
       after: all(true),
     },
@@ -46,7 +57,7 @@ describe('Game Mode switch', () => {
       name: 'all 14 applied reverts all 14 without a restore point',
       before: all(true),
       fail: undefined,
-      ops: reverts,
+      ops: [deactivate, ...reverts, end],
       toasts: [{ message: 'Game Mode deactivated', kind: 'ok' }],
       after: all(false),
     },
@@ -54,7 +65,7 @@ describe('Game Mode switch', () => {
       name: 'a failing restore point applies nothing',
       before: {},
       fail: 'createRestorePoint',
-      ops: ['createRestorePoint'],
+      ops: [activate, 'createRestorePoint', end],
       toasts: [activating, { message: 'Failed: boom', kind: 'error' }],
       after: {},
     },
@@ -62,7 +73,7 @@ describe('Game Mode switch', () => {
       name: 'a failing apply stops the run and keeps what was done',
       before: {},
       fail: 'applyTweak:fse_off',
-      ops: ['createRestorePoint', ...applies.slice(0, 5)],
+      ops: [activate, 'createRestorePoint', ...applies.slice(0, 5), end],
       toasts: [activating, { message: 'Failed: boom', kind: 'error' }],
       after: Object.fromEntries(gameModeIds.slice(0, 4).map((id) => [id, true])),
     },
@@ -70,7 +81,7 @@ describe('Game Mode switch', () => {
       name: 'a failing revert stops the run and keeps what was done',
       before: all(true),
       fail: 'revertTweak:game_mode',
-      ops: reverts.slice(0, 2),
+      ops: [deactivate, ...reverts.slice(0, 2), end],
       toasts: [{ message: 'Failed: boom', kind: 'error' }],
       after: { ...all(true), gpu_scheduling: false },
     },

@@ -1,4 +1,5 @@
 import { api } from '../../lib/api';
+import { inFlowGroup } from '../../lib/flowGroup';
 import { errorText } from '../../lib/errorText';
 import { stepName, stoppedText } from '../../lib/flowText';
 import { untracked, type FlowSteps } from '../../lib/flowRuns';
@@ -53,19 +54,25 @@ async function eachInTurn(
 
 // The first failure ends the run and what was done before stays recorded; so does a stop, which
 // takes effect once the tweak in flight is recorded.
-export async function switchGameMode(steps: FlowSteps = untracked): Promise<void> {
+// The run is one group of the journal; only activating applies, so only it names its tweaks.
+export function switchGameMode(steps: FlowSteps = untracked): Promise<void> {
+  const on = isGameModeOn(appStore.getState().appliedDedada);
+  return inFlowGroup(api, 'gamemode', on ? [] : gameModeIds, (group) => switchInGroup(steps, on, group));
+}
+
+async function switchInGroup(steps: FlowSteps, on: boolean, group: string | undefined): Promise<void> {
   const { setStatus, notify } = appStore.getState();
   const stopped = () => notify(stoppedText(steps.done(), gameModeIds.length, 'Game Mode tweaks'), 'warn');
   try {
-    if (isGameModeOn(appStore.getState().appliedDedada)) {
-      if (!(await eachInTurn(steps, (id) => api.revertTweak(id), (id) => setStatus(id, false), DEACTIVATE_PAUSE_MS))) return stopped();
+    if (on) {
+      if (!(await eachInTurn(steps, (id) => api.revertTweak(id, group), (id) => setStatus(id, false), DEACTIVATE_PAUSE_MS))) return stopped();
       notify('Game Mode deactivated', 'ok');
     } else {
       notify('Activating Game Mode, creating restore point…', 'ok');
       steps.begin('Creating restore point…');
-      await api.createRestorePoint();
+      await api.createRestorePoint(group);
       // Sent to every id, also those already known as applied: the page's knowledge may be stale.
-      if (!(await eachInTurn(steps, (id) => api.applyTweak(id), (id) => setStatus(id, true), ACTIVATE_PAUSE_MS))) return stopped();
+      if (!(await eachInTurn(steps, (id) => api.applyTweak(id, group), (id) => setStatus(id, true), ACTIVATE_PAUSE_MS))) return stopped();
       notify('Game Mode activated 🎮', 'ok');
     }
   } catch (e) {

@@ -4,6 +4,8 @@ import { useMemo } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import type { SystemInfo } from '../../lib/types';
 import { FlowProgress } from '../../components/FlowProgress';
+import { api } from '../../lib/api';
+import { inFlowGroup } from '../../lib/flowGroup';
 import { trackFlow } from '../../lib/flowRuns';
 import { appStore, useAppStore } from '../../store/appStore';
 import { bulkDeps } from '../dashboard/bulkDeps';
@@ -24,11 +26,13 @@ export function RecommendationsCard({ facts }: RecommendationsCardProps) {
   const startApplyAll = () => {
     const isApplied = (id: string) => appStore.getState().appliedDedada[id] === true;
     const ids = list.map((r) => r.id);
-    const deps = { ...bulkDeps(), isApplied };
-    const pending = pendingRecommendations(ids, isApplied).length;
-    // With nothing pending the flow only says so; there is no progress to show.
-    if (pending === 0) void applyAll(deps, ids);
-    else void trackFlow('applyAll', 'Applying…', pending, (steps) => applyAll(deps, ids, steps));
+    const pending = pendingRecommendations(ids, isApplied);
+    // With nothing pending the flow only says so; there is no progress to show and no group.
+    if (pending.length === 0) void applyAll({ ...bulkDeps(), isApplied }, ids);
+    else
+      void trackFlow('applyAll', 'Applying…', pending.length, (steps) =>
+        inFlowGroup(api, 'recommendations', pending, (group) => applyAll({ ...bulkDeps(group), isApplied }, ids, steps)),
+      );
   };
 
   return (

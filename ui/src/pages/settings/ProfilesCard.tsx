@@ -3,7 +3,8 @@ import { useState } from 'react';
 import { FlowProgress } from '../../components/FlowProgress';
 import { Spinner } from '../../components/Spinner';
 import { api } from '../../lib/api';
-import { trackFlow } from '../../lib/flowRuns';
+import { inFlowGroup } from '../../lib/flowGroup';
+import { trackFlow, untracked, type FlowSteps } from '../../lib/flowRuns';
 import { planSize } from '../../lib/profilePlan';
 import { appStore } from '../../store/appStore';
 import { bulkDeps } from '../dashboard/bulkDeps';
@@ -34,9 +35,15 @@ export function ProfilesCard() {
     setPending(null);
     setWork('running');
     const { plan, profile } = chosen;
-    void trackFlow('profile', 'Applying profile…', planSize(plan), (steps) =>
-      runProfile({ ...bulkDeps(), api }, plan, profile.restore_point, steps),
-    ).finally(() => setWork('idle'));
+    const flow = (group?: string) => (steps: FlowSteps) => runProfile(bulkDeps(group), plan, profile.restore_point, steps);
+    // A profile with nothing to change only says so, without a group of its own.
+    const done =
+      planSize(plan) === 0
+        ? flow()(untracked)
+        : trackFlow('profile', 'Applying profile…', planSize(plan), (steps) =>
+            inFlowGroup(api, 'profile', plan.toApply, (group) => flow(group)(steps)),
+          );
+    void done.finally(() => setWork('idle'));
   }
 
   const idle = work === 'idle';

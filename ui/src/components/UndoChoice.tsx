@@ -1,0 +1,79 @@
+import { PackageX, RotateCcw, Undo2 } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { findTweak } from '../catalogue';
+import { api } from '../lib/api';
+import type { UndoInfo } from '../lib/journal';
+import { journalProblemOnce } from '../lib/journalNotice';
+import { appStore, useAppStore } from '../store/appStore';
+import { Spinner } from './Spinner';
+
+const setsText = (info: UndoInfo, pick: 'revertSets' | 'undoRestores') =>
+  info.revertVsUndo.map((r) => `${r.item} to ${r[pick]}`).join(', ');
+
+// Where the tweak's own revert would write something other than what the PC had before it was
+// applied, both ways back are shown and offered. Asked afresh on every opening, since each change
+// moves it; a journal that cannot be read simply shows nothing here.
+export function UndoChoice({ tweakId }: { tweakId: string }) {
+  const [info, setInfo] = useState<UndoInfo | null>(null);
+  const busy = useAppStore((s) => s.busy[tweakId] === true);
+  const applied = useAppStore((s) => s.appliedDedada[tweakId] === true);
+  const undoTweak = useAppStore((s) => s.undoTweak);
+  const revertTweak = useAppStore((s) => s.revertTweak);
+  const tweak = findTweak(tweakId);
+
+  useEffect(() => {
+    let live = true;
+    api.undoInfo([tweakId]).then(
+      (answer) => {
+        journalProblemOnce(answer.journalProblem, (message) => appStore.getState().notify(message, 'warn'));
+        if (live) setInfo(answer.tweaks[tweakId] ?? null);
+      },
+      () => live && setInfo(null),
+    );
+    return () => {
+      live = false;
+    };
+  }, [tweakId, applied]);
+
+  if (!tweak || !info) return null;
+  if (info.undo === 'impossible' && info.cannotUndo.length > 0) {
+    return (
+      <p className="flex items-start gap-2 rounded-lg border border-amber-500/20 bg-amber-500/5 px-3 py-2 text-xs text-amber-200">
+        <PackageX size={14} className="mt-0.5 shrink-0" aria-hidden="true" />
+        <span>
+          Cannot be undone: {info.cannotUndo.join(', ')}. {info.note}
+        </span>
+      </p>
+    );
+  }
+  if (info.undo !== 'available' || !info.differs || info.revertVsUndo.length === 0) return null;
+
+  return (
+    <div className="rounded-lg border border-zyne-500/20 bg-zyne-500/5 px-3 py-2.5 text-xs text-slate-300" data-testid={`undo-choice-${tweakId}`}>
+      <p>
+        Turning this off sets {setsText(info, 'revertSets')} (Windows default); Undo to before restores{' '}
+        {setsText(info, 'undoRestores')} (your previous values).
+      </p>
+      <div className="mt-2 flex flex-wrap gap-2">
+        <button
+          type="button"
+          className="btn-ghost titlebar-no-drag px-3 py-1.5 text-xs"
+          disabled={busy}
+          aria-label={`Turn off ${tweak.name}`}
+          onClick={() => void revertTweak(tweak)}
+        >
+          {busy ? <Spinner size={13} /> : <RotateCcw size={13} aria-hidden="true" />} Turn off
+        </button>
+        <button
+          type="button"
+          className="btn-primary titlebar-no-drag px-3 py-1.5 text-xs"
+          disabled={busy}
+          aria-label={`Undo ${tweak.name} to before`}
+          onClick={() => void undoTweak(tweak)}
+        >
+          {busy ? <Spinner size={13} /> : <Undo2 size={13} aria-hidden="true" />} Undo to before
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,82 @@
+import { CircleCheck, CircleX, PackageX, Undo2 } from 'lucide-react';
+import { stepName } from '../../lib/flowText';
+import { isOk, type JournalEntry } from '../../lib/journal';
+import { changeText, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
+import type { FlowSummary } from './historyDays';
+import { TweakWayBack } from './TweakWayBack';
+
+interface HistoryEntryCardProps {
+  entry: JournalEntry;
+  summary: FlowSummary | undefined;
+  undoing: boolean;
+  onUndoSince(): void;
+  onChanged(): void;
+}
+
+// One change: what, when and how it went; for an apply its values before and after, and the ways
+// back that still exist for each of its tweaks.
+export function HistoryEntryCard({ entry, summary, undoing, onUndoSince, onChanged }: HistoryEntryCardProps) {
+  const ok = isOk(entry);
+  const partial = summary !== undefined && summary.failed > 0;
+  const frame = !ok ? 'border-red-500/40' : partial ? 'border-amber-500/30' : '';
+  const freed = freedText(entry.freedBytes);
+  const several = new Set(entry.changes.map((c) => c.tweak)).size > 1;
+  const titleId = `entry-${entry.entry}`;
+
+  return (
+    <li className={`card p-4 ${frame}`} aria-labelledby={titleId} data-testid={`entry-${entry.entry}`}>
+      <div className="flex flex-wrap items-start gap-x-3 gap-y-1">
+        {ok ? (
+          <CircleCheck size={16} className="mt-0.5 shrink-0 text-zyne-400" aria-hidden="true" />
+        ) : (
+          <CircleX size={16} className="mt-0.5 shrink-0 text-red-400" aria-hidden="true" />
+        )}
+        <div className="min-w-0 flex-1">
+          <h3 id={titleId} className="text-sm font-semibold text-slate-100">
+            {entryTitle(entry)}
+          </h3>
+          <p className={`text-xs ${ok ? 'text-slate-500' : 'text-red-300'}`}>
+            <time dateTime={entry.time}>{timeText(entry.time)}</time> · {outcomeText(entry)}
+            {freed && ` · ${freed}`}
+          </p>
+        </div>
+        {entry.flow !== null && (
+          <span className={`badge ${partial ? 'bg-amber-500/15 text-amber-300' : 'bg-zyne-500/15 text-zyne-300'}`}>
+            {flowLabel(entry.flow)}
+            {partial && ` · ${summary.failed} of ${summary.total} failed`}
+          </span>
+        )}
+      </div>
+      {entry.changes.length > 0 && (
+        <ul className="mt-2 space-y-0.5 pl-7 font-mono text-[11.5px] text-slate-300" aria-label="Values before and after">
+          {entry.changes.map((c, i) => (
+            <li key={i}>{several ? `${stepName(c.tweak)}, ${changeText(c)}` : changeText(c)}</li>
+          ))}
+        </ul>
+      )}
+      {entry.cannotUndo.map((c) => (
+        <p key={c.tweak} className="mt-2 flex items-start gap-2 pl-7 text-xs text-amber-200">
+          <PackageX size={14} className="mt-0.5 shrink-0" aria-hidden="true" />
+          <span>
+            Cannot be undone: {c.items.join(', ')}. {c.note}
+          </span>
+        </p>
+      ))}
+      <div className="mt-3 flex flex-wrap items-center gap-2 pl-7">
+        {entry.action === 'apply' &&
+          entry.undoable.map((id) => <TweakWayBack key={id} id={id} recorded onChanged={onChanged} />)}
+        {entry.action === 'apply' &&
+          entry.priorUnknown.map((id) => <TweakWayBack key={id} id={id} recorded={false} onChanged={onChanged} />)}
+        <button
+          type="button"
+          className="btn-ghost titlebar-no-drag px-3 py-1.5 text-xs"
+          disabled={undoing}
+          aria-describedby={titleId}
+          onClick={onUndoSince}
+        >
+          <Undo2 size={13} aria-hidden="true" /> Undo everything since this
+        </button>
+      </div>
+    </li>
+  );
+}

@@ -1,0 +1,113 @@
+import { Copy, History, TriangleAlert } from 'lucide-react';
+import { useEffect, useMemo, useState } from 'react';
+import { FlowProgress } from '../../components/FlowProgress';
+import { PageFrame } from '../../components/PageFrame';
+import { Spinner } from '../../components/Spinner';
+import { api } from '../../lib/api';
+import { copyText } from '../../lib/copyText';
+import { errorText } from '../../lib/errorText';
+import { inFlowGroup } from '../../lib/flowGroup';
+import { trackFlow, useLatestRun } from '../../lib/flowRuns';
+import { journalProblemShown } from '../../lib/journalNotice';
+import { appStore } from '../../store/appStore';
+import { bulkDeps } from '../dashboard/bulkDeps';
+import { HistoryDaySection } from './HistoryDaySection';
+import { flowSummaries, historyDays, undoSincePlan } from './historyDays';
+import { historyText } from './historyText';
+import { undoSince } from './undoSince';
+import { useHistory } from './useHistory';
+
+export function HistoryPage() {
+  const { view, reload, loadMore } = useHistory();
+  const [starting, setStarting] = useState(false);
+  // A run started before the user left the page and came back still holds the buttons.
+  const running = useLatestRun('undoSince');
+  const undoing = starting || running !== undefined;
+  useEffect(() => {
+    if (view.problem !== null) journalProblemShown();
+  }, [view.problem]);
+  const days = useMemo(() => historyDays(view.entries), [view.entries]);
+  const summaries = useMemo(() => flowSummaries(view.entries), [view.entries]);
+
+  // The whole history, not only the pages shown; what is shown when the host cannot answer.
+  const copy = async () => {
+    const { notify } = appStore.getState();
+    const whole = await api.history(0, Math.max(view.total, view.entries.length)).then(
+      (page) => page.entries,
+      () => view.entries,
+    );
+    copyText(historyText(whole)).then(
+      () => notify('History copied', 'ok'),
+      (error: unknown) => notify(`Failed: ${errorText(error)}`, 'error'),
+    );
+  };
+
+  const startUndoSince = (entry: string) => {
+    const ids = undoSincePlan(view.entries, view.entries.findIndex((e) => e.entry === entry));
+    setStarting(true);
+    const done =
+      ids.length === 0
+        ? undoSince(bulkDeps(), ids)
+        : trackFlow('undoSince', 'Undoing…', ids.length, (steps) =>
+            inFlowGroup(api, 'undo_since', [], (group) => undoSince(bulkDeps(group), ids, steps)),
+          );
+    void done.finally(() => {
+      setStarting(false);
+      void reload();
+    });
+  };
+
+  const actions = (
+    <button type="button" className="btn-ghost titlebar-no-drag" disabled={view.entries.length === 0} onClick={() => void copy()}>
+      <Copy size={15} aria-hidden="true" /> Copy as text
+    </button>
+  );
+
+  return (
+    <PageFrame title="History" subtitle="Every change ZYNE Zazevi made, and the way back" icon={History} actions={actions}>
+      {view.problem !== null && (
+        <p role="status" className="card mb-4 flex items-start gap-3 border-amber-500/25 p-4 text-sm text-slate-300" data-testid="journal-problem">
+          <TriangleAlert size={18} className="mt-0.5 shrink-0 text-amber-400" aria-hidden="true" />
+          <span>
+            The history cannot be kept right now ({view.problem}). Changes still work; they are only not recorded here.
+          </span>
+        </p>
+      )}
+      <FlowProgress kind="undoSince" className="card mb-4 p-4" />
+      {view.error !== null && <p className="mb-4 text-sm text-red-400">Failed: {view.error}</p>}
+      {!view.loading && view.entries.length === 0 && view.error === null && (
+        <p className="card p-5 text-sm text-slate-400">
+          Nothing changed yet. Every change made here shows up on this page, with a way back to what was there before.
+        </p>
+      )}
+      <div className="flex flex-col gap-6">
+        {days.map((day) => (
+          <HistoryDaySection
+            key={day.key}
+            day={day}
+            summaries={summaries}
+            undoing={undoing}
+            onUndoSince={startUndoSince}
+            onChanged={() => void reload()}
+          />
+        ))}
+      </div>
+      {view.skipped > 0 && (
+        <p className="mt-4 text-xs text-slate-500">
+          {view.skipped === 1 ? '1 damaged line' : `${view.skipped} damaged lines`} of the history could not be read and
+          {view.skipped === 1 ? ' is' : ' are'} left out.
+        </p>
+      )}
+      <div className="mt-5 flex justify-center">
+        {view.loading && <Spinner size={16} className="text-slate-500" />}
+        {!view.loading && view.entries.length < view.total && (
+          <button type="button" className="btn-ghost titlebar-no-drag" onClick={() => void loadMore()}>
+            Load more ({view.total - view.entries.length} older)
+          </button>
+        )}
+      </div>
+    </PageFrame>
+  );
+}
+
+export default HistoryPage;

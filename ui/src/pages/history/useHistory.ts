@@ -1,0 +1,49 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { api } from '../../lib/api';
+import { errorText } from '../../lib/errorText';
+import type { JournalEntry } from '../../lib/journal';
+
+export const PAGE_SIZE = 50;
+
+export interface HistoryView {
+  entries: JournalEntry[];
+  total: number;
+  problem: string | null;
+  skipped: number;
+  loading: boolean;
+  error: string | null;
+}
+
+const empty: HistoryView = { entries: [], total: 0, problem: null, skipped: 0, loading: true, error: null };
+
+// The journal as far as the user has paged through it. `reload` asks again for as many entries
+// as are shown, so a change made from the page shows at once without losing the user's place.
+export function useHistory() {
+  const [view, setView] = useState<HistoryView>(empty);
+  const shown = useRef(PAGE_SIZE);
+  const asked = useRef(0);
+
+  const ask = useCallback(async (offset: number, limit: number, keep: JournalEntry[]) => {
+    const ticket = ++asked.current;
+    setView((v) => ({ ...v, loading: true }));
+    try {
+      const page = await api.history(offset, limit);
+      // Only the latest question is answered on screen; an earlier slow answer is dropped.
+      if (ticket !== asked.current) return;
+      const entries = [...keep, ...page.entries];
+      shown.current = Math.max(PAGE_SIZE, entries.length);
+      setView({ entries, total: page.total, problem: page.journalProblem, skipped: page.skippedLines, loading: false, error: null });
+    } catch (e) {
+      if (ticket === asked.current) setView((v) => ({ ...v, loading: false, error: errorText(e) }));
+    }
+  }, []);
+
+  const reload = useCallback(() => ask(0, shown.current, []), [ask]);
+  const loadMore = useCallback(() => ask(view.entries.length, PAGE_SIZE, view.entries), [ask, view.entries]);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  return { view, reload, loadMore };
+}
