@@ -92,9 +92,10 @@ async function checkUnderAWindowManager() {
   const world = freshWorld(binDir);
   world.winsim('set', 'elevated', 'true');
   // A desktop set for a slow hand: two seconds for a double click (GTK's default is 0.4). The
-  // second double click below then always falls within the run of presses the first began, as a
-  // quick user's does, however long maximising takes on a busy machine; and a busy xdotool's two
-  // clicks still make one double click.
+  // second double click below then falls within the run of presses the first began, as a quick
+  // user's does, however long maximising takes on a busy machine, and so does the drag after it
+  // unless restoring takes over a second and a half; a busy xdotool's two clicks still make one
+  // double click.
   const gtkSettings = path.join(world.env.XDG_CONFIG_HOME, 'gtk-3.0');
   fs.mkdirSync(gtkSettings, {recursive: true});
   fs.writeFileSync(path.join(gtkSettings, 'settings.ini'), '[Settings]\ngtk-double-click-time=2000\n');
@@ -150,7 +151,13 @@ async function checkUnderAWindowManager() {
     await doubleClick(outerWindow(id));
     await until(() => !windowState(id).includes('MAXIMIZED'), 'restored');
     await wd.waitFor('return innerWidth === 1180 && innerHeight === 760', 'the restored size');
-    console.log('ok - double click on the title bar maximises and restores');
+    // The next press, still within that run, is a single press again: the title bar drags.
+    const restored = outerWindow(id);
+    await drag(onScreen(restored, titleBar), -120, -80);
+    const back = outerWindow(id);
+    assert.ok(Math.abs(back.x - restored.x + 120) <= 2 && Math.abs(back.y - restored.y + 80) <= 2,
+              `from ${restored.x},${restored.y} to ${back.x},${back.y}`);
+    console.log('ok - double click on the title bar maximises and restores, and it drags again');
 
     // The title bar's own buttons: minimise, and close with exit code 0.
     const click = async (selector) => {
