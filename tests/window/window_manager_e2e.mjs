@@ -8,6 +8,7 @@
 
 import assert from 'node:assert/strict';
 import {execFileSync, spawn} from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 
 import {driveProgram, expectCleanExit, sleep} from './webdriver.mjs';
@@ -90,6 +91,14 @@ async function drag(from, dx, dy) {
 async function checkUnderAWindowManager() {
   const world = freshWorld(binDir);
   world.winsim('set', 'elevated', 'true');
+  // A desktop set for a slow hand: two seconds for a double click (GTK's default is 0.4). The
+  // second double click below then falls within the run of presses the first began, as a quick
+  // user's does, however long maximising takes on a busy machine, and so does the drag after it
+  // unless restoring takes over a second and a half; a busy xdotool's two clicks still make one
+  // double click.
+  const gtkSettings = path.join(world.env.XDG_CONFIG_HOME, 'gtk-3.0');
+  fs.mkdirSync(gtkSettings, {recursive: true});
+  fs.writeFileSync(path.join(gtkSettings, 'settings.ini'), '[Settings]\ngtk-double-click-time=2000\n');
   await driveProgram(path.join(binDir, 'zyne-zazevi'), world.env, () => screenshot('wm-failure'),
                      async (program, wd) => {
     await wd.waitFor(`const n = document.querySelector('[data-testid="process-count"]');
@@ -126,7 +135,8 @@ async function checkUnderAWindowManager() {
     assert.ok(!windowState(id).includes('MAXIMIZED'));
     console.log('ok - a drag from a window button does not move the window');
 
-    // A double click on the title bar maximises, another restores.
+    // A double click on the title bar maximises, another restores, even one soon after: the page
+    // counts presses on from the first double click (3, 4) where a native caption starts afresh.
     const doubleClick = async (outer) => {
       const [x, y] = onScreen(outer, titleBar);
       xdotool('mousemove', String(x), String(y));
@@ -141,7 +151,13 @@ async function checkUnderAWindowManager() {
     await doubleClick(outerWindow(id));
     await until(() => !windowState(id).includes('MAXIMIZED'), 'restored');
     await wd.waitFor('return innerWidth === 1180 && innerHeight === 760', 'the restored size');
-    console.log('ok - double click on the title bar maximises and restores');
+    // The next press, still within that run, is a single press again: the title bar drags.
+    const restored = outerWindow(id);
+    await drag(onScreen(restored, titleBar), -120, -80);
+    const back = outerWindow(id);
+    assert.ok(Math.abs(back.x - restored.x + 120) <= 2 && Math.abs(back.y - restored.y + 80) <= 2,
+              `from ${restored.x},${restored.y} to ${back.x},${back.y}`);
+    console.log('ok - double click on the title bar maximises and restores, and it drags again');
 
     // The title bar's own buttons: minimise, and close with exit code 0.
     const click = async (selector) => {

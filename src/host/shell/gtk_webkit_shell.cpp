@@ -279,7 +279,13 @@ class GtkWebKitShell final : public Shell, private PageWindow {
     }
   }
 
+  // GDK follows the second and third press of a quick run with a copy of its own kind (a double
+  // or triple press); the page may still take such a press for a single one and ask for a move,
+  // which starts from the plain press before the copy.
   static gboolean on_button_press(GtkWidget*, GdkEvent* event, gpointer data) {
+    if (gdk_event_get_event_type(event) != GDK_BUTTON_PRESS) {
+      return FALSE;
+    }
     auto* self = static_cast<GtkWebKitShell*>(data);
     self->last_press_.reset(gdk_event_copy(event));
     self->drag_armed_ = false;
@@ -476,8 +482,8 @@ class GtkWebKitShell final : public Shell, private PageWindow {
   // when the pointer travels (see on_motion).
   void start_dragging() {
     guint button = 0;
-    drag_armed_ = last_press_ && gdk_event_get_event_type(last_press_.get()) == GDK_BUTTON_PRESS &&
-                  gdk_event_get_button(last_press_.get(), &button) && button == GDK_BUTTON_PRIMARY;
+    drag_armed_ = last_press_ && gdk_event_get_button(last_press_.get(), &button) &&
+                  button == GDK_BUTTON_PRIMARY;
   }
 
   PageSession session_;

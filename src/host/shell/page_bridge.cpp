@@ -120,13 +120,18 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
   // A native caption moves the window on a press and maximises it on a double click. Where the
   // view honours the drag region itself (WebView2), presses there never reach the page and this
   // stays idle.
+  // A caption starts counting afresh after a double click, so double clicking again soon after
+  // maximising restores. The view keeps counting instead (3, 4, ...) while the presses come
+  // within the desktop's multiple-click time of each other, which a quick user's second double
+  // click does: every second press of such a run is the end of a double click.
   const inClass = (path, name) =>
       path.some((node) => node instanceof Element && node.classList.contains(name));
   window.addEventListener('mousedown', (event) => {
     if (event.button !== 0) return;
     const path = event.composedPath();
     if (!inClass(path, 'titlebar-drag') || inClass(path, 'titlebar-no-drag')) return;
-    const op = event.detail === 2 ? bridge.window.toggleMaximize : bridge.window.startDragging;
+    const endsDoubleClick = event.detail > 0 && event.detail % 2 === 0;
+    const op = endsDoubleClick ? bridge.window.toggleMaximize : bridge.window.startDragging;
     op().catch(() => {});
   }, true);
 })();
