@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/error_text.h"
+#include "platform/posix/file_error.h"
 #include "platform/posix/unique_handle.h"
 #include "platform/posix/write_all.h"
 
@@ -17,14 +17,7 @@ using posix::UniqueFd;
 using posix::write_all;
 
 FileError failure(const std::string& what) {
-  const int error = errno;
-  FileFault fault = FileFault::kOther;
-  if (error == ELOOP) {
-    fault = FileFault::kLink;
-  } else if (error == EACCES || error == EPERM) {
-    fault = FileFault::kDenied;
-  }
-  return FileError{what + ": " + posix::error_text(error), fault};
+  return posix::file_error(what, errno);
 }
 
 bool ends_in_line_feed(int fd, off_t size) {
