@@ -18,11 +18,11 @@
 #include "dedada/powershell_runner.h"
 #include "dedada/tweak_detection.h"
 #include "platform/platform.h"
+#include "timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // PATH with the stand-in first and a simulated PC of its own, for the benchmark's scope.
 class StandInScope {
@@ -47,16 +47,8 @@ class StandInScope {
   fs::path root_;
 };
 
-double seconds_of(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return times[times.size() / 2];
-}
+using zyne::bench::median;
+using zyne::bench::seconds_of;
 
 void detect_all() {
   auto detected = zyne::dedada::detect_tweaks(std::nullopt);

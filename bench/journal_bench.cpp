@@ -23,11 +23,11 @@
 #include "dedada/powershell_runner.h"
 #include "dedada/tweak_actions.h"
 #include "maintenance/restore_point.h"
+#include "timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using zyne::dedada::run_powershell;
 
 constexpr std::string_view kWindowsPowerShellStart = "0.333";
@@ -76,16 +76,8 @@ class SlowStandIn {
   fs::path root_;
 };
 
-double seconds_of(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return times[times.size() / 2];
-}
+using zyne::bench::median;
+using zyne::bench::seconds_of;
 
 void must(const zyne::Result<void>& done) {
   if (!done) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dedada/powershell_runner.h"
+#include "timing.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ void BM_RunnerOverheadRatio(benchmark::State& state) {
       (is_runner ? runner : bare).push_back(took.count());
     }
   }
-  const auto median = [](std::vector<double>& times) {
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-  };
-  state.counters["ratio"] = median(runner) / median(bare);
+  state.counters["ratio"] = zyne::bench::median(runner) / zyne::bench::median(bare);
 }
 BENCHMARK(BM_RunnerOverheadRatio)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

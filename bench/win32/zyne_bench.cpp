@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../timing.h"
 #include "dedada/applied_store.h"
 #include "dedada/powershell_runner.h"
 #include "dedada/tweak_actions.h"
@@ -36,10 +37,7 @@ double microseconds_since(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using zyne::bench::median;
 
 void read_to_end(HANDLE pipe) {
   char buffer[4096];

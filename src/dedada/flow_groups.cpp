@@ -93,15 +93,8 @@ std::optional<std::optional<PriorState>> take_held_prior(std::string_view group,
 }
 
 bool is_group_id(std::string_view text) {
-  if (text.size() != 16) {
-    return false;
-  }
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-      return false;
-    }
-  }
-  return true;
+  // Groups are named with entry ids.
+  return is_entry_id(text);
 }
 
 }  // namespace zyne::dedada

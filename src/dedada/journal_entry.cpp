@@ -30,18 +30,6 @@ std::optional<JournalAction> action_named(std::string_view name) {
   return std::nullopt;
 }
 
-bool is_entry_id(std::string_view text) {
-  if (text.size() != 16) {
-    return false;
-  }
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 const json* member(const json& object, std::string_view key) {
   const auto found = object.find(std::string(key));
   return found == object.end() ? nullptr : &*found;
@@ -166,6 +154,18 @@ std::string carried_line(std::string_view line) {
 
 std::string new_entry_id() {
   return detection_marker();
+}
+
+bool is_entry_id(std::string_view text) {
+  if (text.size() != 16) {
+    return false;
+  }
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string journal_time_now() {

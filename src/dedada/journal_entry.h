@@ -58,4 +58,7 @@ std::string carried_line(std::string_view line);
 std::string new_entry_id();
 std::string journal_time_now();
 
+// Whether `text` has the form new_entry_id makes: a line read back may hold anything.
+bool is_entry_id(std::string_view text);
+
 }  // namespace zyne::dedada

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "dedada/marker_lines.h"
 #include "dedada/prior_state.h"
 #include "dedada/prior_state_codec.h"
 #include "dedada/prior_state_facets.h"
@@ -688,17 +689,8 @@ std::vector<std::pair<std::string, std::optional<PriorState>>> parse_snapshot_ou
   const SharedReads reads(entries);
   SharedResults results(reads);
   std::map<std::string_view, std::vector<Tokens>> lines;
-  while (!output.empty()) {
-    const std::size_t end = std::min(output.find('\n'), output.size());
-    std::string_view line = output.substr(0, end);
-    output.remove_prefix(std::min(end + 1, output.size()));
-    if (line.ends_with('\r')) {
-      line.remove_suffix(1);
-    }
-    if (!line.starts_with(marker) || line.substr(marker.size(), 1) != " ") {
-      continue;
-    }
-    Tokens tokens = split_tokens(line.substr(marker.size() + 1));
+  for (const std::string_view line : marker_lines(output, marker)) {
+    Tokens tokens = split_tokens(line);
     if (tokens.size() < 2) {
       continue;
     }

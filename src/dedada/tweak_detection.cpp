@@ -4,6 +4,8 @@
 #include <iterator>
 #include <random>
 
+#include "dedada/marker_lines.h"
+
 namespace zyne::dedada {
 
 namespace {
@@ -90,17 +92,7 @@ std::vector<DetectedTweak> parse_detection_output(const std::vector<const TweakE
   for (const TweakEntry* entry : entries) {
     detected.push_back({entry->id, TweakState::kUnknown});
   }
-  while (!output.empty()) {
-    const std::size_t end = std::min(output.find('\n'), output.size());
-    std::string_view line = output.substr(0, end);
-    output.remove_prefix(std::min(end + 1, output.size()));
-    if (line.ends_with('\r')) {
-      line.remove_suffix(1);
-    }
-    if (!line.starts_with(marker) || line.substr(marker.size(), 1) != " ") {
-      continue;
-    }
-    line.remove_prefix(marker.size() + 1);
+  for (const std::string_view line : marker_lines(output, marker)) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) {
       continue;

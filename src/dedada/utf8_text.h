@@ -18,6 +18,10 @@ bool is_valid_utf8(std::string_view bytes);
 // and U+3000. Characters such as U+200B or U+FEFF are not white space and stay.
 std::string_view trim_white_space(std::string_view text);
 
+// Appends the UTF-8 bytes of `code_point`, a Unicode scalar value (no surrogate, at most
+// U+10FFFF): the caller has checked it.
+void append_utf8(std::string& out, char32_t code_point);
+
 // decode_utf8_lossy, then trim_white_space: how the runner reads a child's output.
 std::string decode_and_trim(std::string_view bytes);
 

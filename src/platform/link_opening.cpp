@@ -2,26 +2,12 @@
 
 #include <array>
 
+#include "platform/ascii_case.h"
+
 namespace zyne::platform {
 namespace {
 
 constexpr std::array<std::string_view, 4> kOpenableSchemes = {"http", "https", "mailto", "tel"};
-
-char lower_ascii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool is_scheme(std::string_view text, std::string_view scheme) {
-  if (text.size() != scheme.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (lower_ascii(text[i]) != scheme[i]) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -38,7 +24,7 @@ bool is_openable_link(std::string_view url) {
   }
   const std::string_view scheme = url.substr(0, colon);
   for (const std::string_view openable : kOpenableSchemes) {
-    if (is_scheme(scheme, openable)) {
+    if (equals_ignoring_ascii_case(scheme, openable)) {
       return true;
     }
   }

@@ -14,6 +14,7 @@ import {execFileSync} from 'node:child_process';
 import path from 'node:path';
 
 import {driveProgram, expectCleanExit, sleep} from './webdriver.mjs';
+import {until as untilWithin} from './until.mjs';
 import {freshWorld, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
@@ -24,20 +25,7 @@ const xdotool = (...args) => execFileSync('xdotool', args, {encoding: 'utf8'}).t
 const RESTARTED = 'The page stopped unexpectedly and was restarted';
 const QUESTION = 'The page stopped';
 
-async function until(check, what, timeoutMs = 30000) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
-    try {
-      last = await check();
-      if (last) return last;
-    } catch (error) {
-      last = String(error);
-    }
-    await sleep(150);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
-}
+const until = (check, what, timeoutMs = 30000) => untilWithin(check, what, timeoutMs);
 
 // Every process below `root`: {pid, comm, args}.
 function descendants(root) {

@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {driveProgram, invoke, sleep} from './webdriver.mjs';
+import {until as untilWithin} from './until.mjs';
 import {freshWorld, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
@@ -20,20 +21,7 @@ const screenshot = screenshotter(artefacts);
 const program = path.join(binDir, 'zyne-zazevi');
 const xdotool = (...args) => execFileSync('xdotool', args, {encoding: 'utf8'}).trim();
 
-async function until(check, what, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
-    try {
-      last = await check();
-      if (last) return last;
-    } catch (error) {
-      last = String(error);
-    }
-    await sleep(150);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
-}
+const until = (check, what, timeoutMs = 20000) => untilWithin(check, what, timeoutMs);
 
 // The chooser's own top-level window, by the title the program gives it.
 const dialogWindow = (title) => until(

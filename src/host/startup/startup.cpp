@@ -4,6 +4,7 @@
 
 #include "dedada/powershell_runner.h"
 #include "dedada/utf8_text.h"
+#include "platform/ascii_case.h"
 
 namespace zyne::host {
 namespace {
@@ -22,27 +23,13 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 bool is_elevated_answer(const Result<std::string>& answer) {
   if (!answer) {
     return false;
   }
-  const std::string_view text = trim(answer.value());
-  constexpr std::string_view kTrue = "true";
-  if (text.size() != kTrue.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < kTrue.size(); ++i) {
-    if (ascii_lower(text[i]) != kTrue[i]) {
-      return false;
-    }
-  }
-  return true;
+  return platform::equals_ignoring_ascii_case(trim(answer.value()), "true");
 }
 
 std::string relaunch_script(std::string_view own_path) {

@@ -6,37 +6,18 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/error_text.h"
+#include "platform/posix/file_error.h"
 #include "platform/posix/unique_handle.h"
+#include "platform/posix/write_all.h"
 
 namespace zyne::platform {
 namespace {
 
 using posix::UniqueFd;
+using posix::write_all;
 
 FileError failure(const std::string& what) {
-  const int error = errno;
-  FileFault fault = FileFault::kOther;
-  if (error == ELOOP) {
-    fault = FileFault::kLink;
-  } else if (error == EACCES || error == EPERM) {
-    fault = FileFault::kDenied;
-  }
-  return FileError{what + ": " + posix::error_text(error), fault};
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+  return posix::file_error(what, errno);
 }
 
 bool ends_in_line_feed(int fd, off_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/error_text.h"
+#include "platform/posix/file_error.h"
 #include "platform/posix/unique_handle.h"
 
 namespace zyne::platform {
@@ -21,16 +21,6 @@ class PosixFileLock final : public FileLock {
  private:
   posix::UniqueFd file_;
 };
-
-FileError failure(const std::string& what, int error) {
-  FileFault fault = FileFault::kOther;
-  if (error == ELOOP) {
-    fault = FileFault::kLink;
-  } else if (error == EACCES || error == EPERM) {
-    fault = FileFault::kDenied;
-  }
-  return FileError{what + ": " + posix::error_text(error), fault};
-}
 
 // Whether the locked descriptor is still the file that `path` names: one removed or replaced while
 // this process waited for it locks nothing that a later process would see.
@@ -48,11 +38,11 @@ FileResult<std::unique_ptr<FileLock>> lock_file(const std::filesystem::path& pat
     // Read access is all flock needs, so a lock file made read-only still locks.
     posix::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (!file) {
-      return failure("cannot open the lock file", errno);
+      return posix::file_error("cannot open the lock file", errno);
     }
     while (::flock(file.get(), LOCK_EX) != 0) {
       if (errno != EINTR) {
-        return failure("cannot lock the lock file", errno);
+        return posix::file_error("cannot lock the lock file", errno);
       }
     }
     if (still_at_path(file.get(), path)) {

@@ -15,12 +15,14 @@
 #include "platform/platform.h"
 #include "platform/posix/error_text.h"
 #include "platform/posix/unique_handle.h"
+#include "platform/posix/write_all.h"
 #include "platform/temporary_name.h"
 
 namespace zyne::platform {
 namespace {
 
 using posix::UniqueFd;
+using posix::write_all;
 
 FileError failure(const std::string& what) {
   const int error = errno;
@@ -97,20 +99,6 @@ FileResult<UniqueFd> create_temporary(int folder, const std::string& base, std::
     }
   }
   return failure("cannot create a temporary file");
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace

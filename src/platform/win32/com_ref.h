@@ -1,6 +1,7 @@
 #pragma once
 
-// Owners for the COM objects and texts that the Win32 backend asks the shell for.
+// Owners for the COM objects and texts of the Win32 side: the backend's shell calls and the
+// WebView2 glue hold their references through these.
 
 // windows.h first: the other system headers build on its definitions.
 // clang-format off
@@ -20,7 +21,16 @@ void release_com(Interface* object) {
 template <typename Interface>
 using ComRef = zyne::UniqueHandle<Interface*, &release_com<Interface>, nullptr>;
 
-// Asks `object` for another of its interfaces; empty when it has none.
+// Takes a reference of its own to an object the callee only lends (an event argument).
+template <typename Interface>
+ComRef<Interface> share_com(Interface* object) {
+  if (object != nullptr) {
+    object->AddRef();
+  }
+  return ComRef<Interface>(object);
+}
+
+// Asks `object` for another of its interfaces; empty when it has none (an older runtime).
 template <typename Interface, typename From>
 ComRef<Interface> query_com(From* object, const IID& iid) {
   void* raw = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-// COM plumbing for the WebView2 glue, in place of WRL (which mingw-w64 lacks): an owning COM
-// pointer made from the program's one handle template, and handler objects made from lambdas.
+// COM plumbing for the WebView2 glue, in place of WRL (which mingw-w64 lacks): handler objects
+// made from lambdas, held by the Win32 side's one COM reference (platform/win32/com_ref.h).
 
 #include <unknwn.h>
 
@@ -9,37 +9,13 @@
 #include <functional>
 #include <utility>
 
-#include "platform/unique_handle.h"
+#include "platform/win32/com_ref.h"
 
 namespace zyne::host::webview2 {
 
-template <typename T>
-void release_com(T* object) {
-  object->Release();
-}
-
-// Holds one reference to a COM object.
-template <typename T>
-using ComRef = UniqueHandle<T*, &release_com<T>, nullptr>;
-
-// Takes a reference of its own to an object the callee only lends (an event argument).
-template <typename T>
-ComRef<T> share(T* object) {
-  if (object != nullptr) {
-    object->AddRef();
-  }
-  return ComRef<T>(object);
-}
-
-// Asks `object` for interface `iid`: null when it does not have it (an older runtime).
-template <typename T, typename From>
-ComRef<T> query(From* object, const IID& iid) {
-  void* out = nullptr;
-  if (object == nullptr || FAILED(object->QueryInterface(iid, &out))) {
-    return ComRef<T>();
-  }
-  return ComRef<T>(static_cast<T*>(out));
-}
+using platform::win32::ComRef;
+using platform::win32::query_com;
+using platform::win32::share_com;
 
 template <typename Interface, typename Method = decltype(&Interface::Invoke)>
 class Callback;

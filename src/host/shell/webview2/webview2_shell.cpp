@@ -53,8 +53,8 @@ namespace {
 
 using webview2::ComRef;
 using webview2::make_callback;
-using webview2::query;
-using webview2::share;
+using webview2::query_com;
+using webview2::share_com;
 
 // --- Text ---------------------------------------------------------------------------------------
 
@@ -548,7 +548,7 @@ class WebView2Shell final : public Shell, private PageWindow {
       fail();
       return S_OK;
     }
-    environment_ = share(environment);
+    environment_ = share_com(environment);
     auto handler = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
         [this](HRESULT created, ICoreWebView2Controller* controller) {
@@ -566,7 +566,7 @@ class WebView2Shell final : public Shell, private PageWindow {
       fail();
       return S_OK;
     }
-    controller_ = share(controller);
+    controller_ = share_com(controller);
     ICoreWebView2* view = nullptr;
     if (FAILED(controller->get_CoreWebView2(&view)) || view == nullptr) {
       fail();
@@ -621,12 +621,13 @@ class WebView2Shell final : public Shell, private PageWindow {
     // The page's title bar (app-region: drag) becomes the window's caption: drag, the system
     // menu, double click to maximise. Older runtimes lack it; the injected script then moves the
     // window through startDragging instead.
-    if (auto regions = query<ICoreWebView2Settings9>(settings.get(), IID_ICoreWebView2Settings9)) {
+    if (auto regions =
+            query_com<ICoreWebView2Settings9>(settings.get(), IID_ICoreWebView2Settings9)) {
       regions.get()->put_IsNonClientRegionSupportEnabled(TRUE);
     }
     // Files dropped on the window never reach the page.
     if (auto drops =
-            query<ICoreWebView2Controller4>(controller_.get(), IID_ICoreWebView2Controller4)) {
+            query_com<ICoreWebView2Controller4>(controller_.get(), IID_ICoreWebView2Controller4)) {
       drops.get()->put_AllowExternalDrop(FALSE);
     }
     const std::wstring files = std::wstring(to_wide(kWebView2Origin)) + L"/*";
