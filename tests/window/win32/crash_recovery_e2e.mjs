@@ -86,6 +86,9 @@ async function answerQuestion(button) {
 const DOCUMENT = '"event":"document"';
 const ANSWER = '"call":"ICoreWebView2::ExecuteScript"';
 const NEVER = '"event":"never"';
+// A script's id reaches the program with this; the program swaps its scripts in that same task.
+const SCRIPT_ADDED = '"event":"AddScriptToExecuteOnDocumentCreated completed"';
+const ENTRY = 'https://app.zyne.invalid/index.html';
 
 // Runs the program on `steps` until it ends; answers its exit code and the runtime's log.
 async function runScenario(name, steps, during = async () => {}) {
@@ -120,6 +123,19 @@ const calls = (lines, name) =>
 const scripts = (lines) => calls(lines, 'AddScriptToExecuteOnDocumentCreated').map((a) => a.script);
 const flagOf = (script) =>
     script.includes(RESTARTED_SCRIPT) ? 'restarted' : script.includes(ORDINARY_SCRIPT) ? 'ordinary' : '?';
+// The bridge scripts each document got, by their flags. Read in the log's order: a script's id
+// belongs to its view, and a new view counts from the start again.
+function documentScripts(lines) {
+  const flags = new Map();
+  const documents = [];
+  for (const l of lines) {
+    if (l.call?.endsWith('::AddScriptToExecuteOnDocumentCreated')) flags.set(l.args.id, flagOf(l.args.script));
+    if (l.event === 'document') documents.push(l.scripts.map((id) => flags.get(id) ?? id));
+  }
+  return documents;
+}
+// Every script the program removed was one the view had.
+const removedUnknown = (lines) => calls(lines, 'RemoveScriptToExecuteOnDocumentCreated').filter((a) => !a.known);
 const invoke = (id, cmd, args, document = '@DOC@') => ({
   do: 'message',
   text: JSON.stringify({t: '@TOKEN@', d: document, id, kind: 'invoke', cmd, args}),
@@ -137,8 +153,11 @@ const renderer = await runScenario('renderer', [
   // The restarted document works: its own first request gets its own answer.
   invoke(1, 'tweak_status', {id: 'fse_off'}),
   {do: 'wait', for: ANSWER, count: 1},
+  // Once the ordinary bridge is back, the page loads itself again: an ordinary document.
+  {do: 'wait', for: SCRIPT_ADDED, count: 3},
+  {do: 'navigate', uri: ENTRY},
   {do: 'render_process_exited'},
-  {do: 'wait', for: DOCUMENT, count: 3},
+  {do: 'wait', for: DOCUMENT, count: 4},
   {do: 'render_process_exited'},
   // The question's Quit ends the program during this wait.
   {do: 'wait', for: NEVER, count: 1},
@@ -159,6 +178,10 @@ assert.deepEqual(heard.map((l) => l.handled_by), ['program', 'program', 'program
 // Each restart puts in a bridge that says so, and the ordinary one back once that page loaded.
 assert.deepEqual(scripts(renderer.lines).map(flagOf),
                  ['ordinary', 'restarted', 'ordinary', 'restarted', 'ordinary']);
+// The restarted document runs the flagged bridge alone, a later one the ordinary one alone.
+assert.deepEqual(documentScripts(renderer.lines),
+                 [['ordinary'], ['restarted'], ['ordinary'], ['restarted']]);
+assert.deepEqual(removedUnknown(renderer.lines), []);
 const navigations = calls(renderer.lines, 'Navigate').map((a) => a.uri);
 assert.equal(navigations.length, 3, 'the start, the first restart and Reload; Quit loads nothing');
 assert.ok(navigations.every((uri) => uri === navigations[0]), 'always the entry page');
@@ -180,6 +203,8 @@ const browser = await runScenario('browser', [
   // The new view's page works: its first request gets its answer.
   invoke(1, 'tweak_status', {id: 'nagle_off'}),
   {do: 'wait', for: ANSWER, count: 1},
+  {do: 'wait', for: SCRIPT_ADDED, count: 3},
+  {do: 'navigate', uri: ENTRY},
   {do: 'window', op: 'close'},
 ]);
 assert.equal(browser.code, 0);
@@ -196,6 +221,8 @@ const {seq: s1, ...windowBefore} = before;
 const {seq: s2, ...windowAfter} = after;
 assert.deepEqual(windowAfter, windowBefore);
 assert.deepEqual(scripts(browser.lines).map(flagOf), ['ordinary', 'restarted', 'ordinary']);
+assert.deepEqual(documentScripts(browser.lines), [['ordinary'], ['restarted'], ['ordinary']]);
+assert.deepEqual(removedUnknown(browser.lines), []);
 assert.equal(calls(browser.lines, 'ExecuteScript').filter((a) => a.script.includes(`"${documentKey(1)}",1,true`)).length, 1);
 console.log('ok - browser process lost: a new environment and controller in the same window');
 fs.rmSync(work, {recursive: true, force: true});

@@ -140,6 +140,10 @@ const workerBurst = 20;
 const badApply = (fields) => ({do: 'message', ...fields});
 const badText = (token, overrides = {}) =>
   JSON.stringify({t: token, d: '@DOC@', id: 0, kind: 'invoke', cmd: 'apply_tweak', args: {id: 'disable_widgets'}, ...overrides});
+const dpiMoves = [[192, 60, 40, 2400, 1500], [144, 50, 20, 300, 200], [96, 40, 30, 1200, 800]];
+// The window's minimum at a DPI, as each DPI's own run sees it.
+const minimumAt = {};
+let dpiShots = [];
 const main = await run('main', [
   {do: 'inspect'},
   ...pageFiles.map((file) => ({do: 'request', uri: `${origin}/${file}`})),
@@ -182,6 +186,8 @@ const main = await run('main', [
   {do: 'window', op: 'resize', width: 1500, height: 900},
   {do: 'window', op: 'resize', width: 100, height: 100},
   {do: 'window', op: 'move', x: 40, y: 30},
+  // Onto a monitor of 192 DPI, one of 144 with a rectangle below its minimum, and back to 96.
+  ...dpiMoves.map(([dpi, x, y, width, height]) => ({do: 'window', op: 'dpi', dpi, x, y, width, height})),
   // After the view has left the app's document, nothing it sends runs.
   {do: 'navigate', uri: 'https://elsewhere.example/', forced: true},
   badApply({text: badText('@TOKEN@', {id: 30})}),
@@ -344,6 +350,12 @@ const main = await run('main', [
   check(resized && JSON.stringify(resized.bounds) === JSON.stringify(resized.client), 'main: bounds did not follow a resize');
   const smallest = shots.find((s, i) => i > shots.indexOf(resized) && s.outer);
   check(smallest && smallest.outer[2] - smallest.outer[0] === first.min_track[0] && smallest.outer[3] - smallest.outer[1] === first.min_track[1], `main: shrunk to ${smallest?.outer}, minimum ${first?.min_track}`);
+  // WM_DPICHANGED: each shot after it, with its move.
+  dpiShots = dpiMoves.map((move) => {
+    const step = entries.find((e) => e.event === 'step' && e.step.op === 'dpi' && e.step.dpi === move[0]);
+    return {move, shot: shots.find((x) => x.seq > (step?.seq ?? 1e9))};
+  });
+  minimumAt[96] = first.min_track;
   check(calls(entries, 'ICoreWebView2Controller::NotifyParentWindowPositionChanged').some((c) => c.seq > resized?.seq), 'main: a move was not passed on');
   check(one(40)?.ok === true || byId(40).length === 0, 'main: close answered more than once');
   check(calls(entries, 'ICoreWebView2Controller::Close').length === 1, 'main: the controller was not closed');
@@ -371,6 +383,7 @@ setDpi(144);
   check(shot?.dpi === 144 && shot?.client[2] === 1770 && shot?.client[3] === 1140, `old-runtime: page area at 144 DPI ${shot?.client}`);
   check(JSON.stringify(shot?.class_brush) !== 'null', 'old-runtime: no class brush');
   check(shot && shot.min_track[0] - (shot.outer[2] - shot.outer[0] - shot.client[2]) === 1470, `old-runtime: minimum ${shot?.min_track}`);
+  minimumAt[144] = shot?.min_track;
 }
 
 // --- Run 3: 192 DPI, on a runtime of middle age (settings 5, controller 2) ----------------------
@@ -397,8 +410,19 @@ setDpi(192);
   check(shot?.dpi === 192 && shot?.client[2] === 2360 && shot?.client[3] === 1520, `dpi-192: page area ${shot?.client}`);
   check(shot && shot.min_track[0] - (shot.outer[2] - shot.outer[0] - shot.client[2]) === 1960 &&
         shot.min_track[1] - (shot.outer[3] - shot.outer[1] - shot.client[3]) === 1280, `dpi-192: minimum ${shot?.min_track}`);
+  minimumAt[192] = shot?.min_track;
 }
 setDpi(96);
+
+// A window moved onto a monitor of another DPI takes the suggested rectangle, or its minimum there
+// when the rectangle is smaller, and the view follows (bounds against the client area above).
+for (const {move: [dpi, x, y, width, height], shot} of dpiShots) {
+  const minimum = minimumAt[dpi];
+  check(JSON.stringify(shot?.min_track) === JSON.stringify(minimum), `dpi move to ${dpi}: minimum ${shot?.min_track}, that DPI's own ${minimum}`);
+  const expected = [x, y, x + Math.max(width, minimum?.[0] ?? 0), y + Math.max(height, minimum?.[1] ?? 0)];
+  check(JSON.stringify(shot?.outer) === JSON.stringify(expected), `dpi move to ${dpi}: window ${shot?.outer}, expected ${expected}`);
+  check(shot && JSON.stringify(shot.bounds) === JSON.stringify(shot.client), `dpi move to ${dpi}: bounds ${shot?.bounds}, client ${shot?.client}`);
+}
 
 // --- Failures ----------------------------------------------------------------------------------------
 const missing = '0x80070002';

@@ -228,13 +228,18 @@ struct View : Object {
   Events events;
   std::string source = "about:blank";
   std::vector<std::pair<std::string, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filters;
-  std::vector<std::string> scripts;
+  // The scripts every new document gets, in the order they were added, with their ids.
+  std::vector<std::pair<std::string, std::string>> scripts;
+  int scripts_added = 0;  // ids are never reused, as the runtime's are not
   std::string token;
   int documents = 0;
   std::uint64_t navigations = 0;
   bool renderer_gone = false;
   bool loaded_once = false;
 };
+
+// The ids of the scripts a new document gets now.
+json script_ids(const View* view);
 
 // The scenario's configuration and steps, read once from ZYNE_WEBVIEW2_SCENARIO.
 Scenario& scenario();

@@ -199,6 +199,14 @@ void window_step(HWND window, const json& step) {
   } else if (op == "move") {
     SetWindowPos(window, nullptr, step.value("x", 0), step.value("y", 0), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (op == "dpi") {
+    // What the system sends a window moved onto a monitor of another DPI: the new DPI and the
+    // rectangle it suggests, sent as the system sends it.
+    const int x = step.value("x", 0);
+    const int y = step.value("y", 0);
+    RECT suggested{x, y, x + step.value("width", 0), y + step.value("height", 0)};
+    const auto dpi = static_cast<WORD>(step.value("dpi", USER_DEFAULT_SCREEN_DPI));
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   } else if (op == "close") {
     PostMessageW(window, WM_CLOSE, 0, 0);
   } else if (op == "minimize") {

@@ -113,13 +113,21 @@ void navigate(View* view, const std::string& uri, bool forced, std::function<voi
                 {"uri", uri},
                 {"number", view->documents},
                 {"key", document_key(view->documents)},
-                {"scripts", view->scripts.size()}});
+                {"scripts", script_ids(view)}});
     NavigationDone* done = make_navigation_done(id, true);
     view->events.raise("NavigationCompleted", view, done);
     unhold(done);
     if (then)
       then();
   });
+}
+
+json script_ids(const View* view) {
+  json ids = json::array();
+  for (const auto& [id, text] : view->scripts) {
+    ids.push_back(id);
+  }
+  return ids;
 }
 
 void view_gone(Object* object) {
@@ -182,8 +190,9 @@ view_add_script(ICoreWebView2* self, LPCWSTR script,
                 ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
   VIEW_ENTER("AddScriptToExecuteOnDocumentCreated");
   const std::string text = utf8(script);
-  log_call(o, "AddScriptToExecuteOnDocumentCreated", json{{"script", text}});
-  o->scripts.push_back(text);
+  const std::string id = "script-" + std::to_string(++o->scripts_added);
+  log_call(o, "AddScriptToExecuteOnDocumentCreated", json{{"script", text}, {"id", id}});
+  o->scripts.emplace_back(id, text);
   // The page's secret, which only the injected script knows: the scenario's messages carry it.
   const std::string marker = "const token = '";
   const std::size_t at = text.find(marker);
@@ -191,10 +200,25 @@ view_add_script(ICoreWebView2* self, LPCWSTR script,
     o->token =
         text.substr(at + marker.size(), text.find('\'', at + marker.size()) - at - marker.size());
   }
-  auto id = std::make_shared<std::wstring>(L"script-" + std::to_wstring(o->scripts.size()));
+  auto wide_id = std::make_shared<std::wstring>(id.begin(), id.end());
   complete_later(
-      handler, S_OK, [id] { return static_cast<const void*>(id->c_str()); }, nullptr,
+      handler, S_OK, [wide_id] { return static_cast<const void*>(wide_id->c_str()); }, nullptr,
       "AddScriptToExecuteOnDocumentCreated");
+  return S_OK;
+}
+// Documents created from now on no longer get the script; one already running keeps what it ran.
+// An id the view does not know is ignored, as the runtime ignores it.
+HRESULT STDMETHODCALLTYPE view_remove_script(ICoreWebView2* self, LPCWSTR id) {
+  VIEW_ENTER("RemoveScriptToExecuteOnDocumentCreated");
+  const std::string wanted = id != nullptr ? utf8(id) : std::string();
+  std::size_t removed = 0;
+  std::erase_if(o->scripts, [&](const auto& script) {
+    const bool match = script.first == wanted;
+    removed += match ? 1 : 0;
+    return match;
+  });
+  log_call(o, "RemoveScriptToExecuteOnDocumentCreated",
+           json{{"id", wanted}, {"known", removed > 0}, {"scripts", script_ids(o)}});
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_execute_script(ICoreWebView2* self, LPCWSTR script,
@@ -272,6 +296,7 @@ View* make_view(Controller* controller) {
     v.Reload = &view_reload;
     v.Stop = &view_stop;
     v.AddScriptToExecuteOnDocumentCreated = &view_add_script;
+    v.RemoveScriptToExecuteOnDocumentCreated = &view_remove_script;
     v.ExecuteScript = &view_execute_script;
     v.PostWebMessageAsJson = &view_post_json;
     v.PostWebMessageAsString = &view_post_string;

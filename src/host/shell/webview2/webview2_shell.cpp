@@ -418,14 +418,16 @@ class WebView2Shell final : public Shell, private PageWindow {
         }
         break;
       case WM_GETMINMAXINFO: {
-        const UINT dpi = GetDpiForWindow(hwnd);
-        const SIZE minimum = outer_size(WindowSettings::kMinWidth, WindowSettings::kMinHeight,
-                                        dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI);
+        const SIZE minimum =
+            outer_size(WindowSettings::kMinWidth, WindowSettings::kMinHeight, window_dpi(hwnd));
         auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
         limits->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
         return 0;
       }
       case WM_DPICHANGED: {
+        // The message's own DPI: the rectangle below is checked against the minimum of the new
+        // monitor, whatever the window's DPI reads while the move is under way.
+        dpi_ = LOWORD(wparam);
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -468,6 +470,15 @@ class WebView2Shell final : public Shell, private PageWindow {
         break;
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+
+  // The DPI the window is drawn at: the last one the system announced, else what it reads.
+  UINT window_dpi(HWND hwnd) const {
+    if (dpi_ != 0) {
+      return dpi_;
+    }
+    const UINT dpi = GetDpiForWindow(hwnd);
+    return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
   }
 
   // No caption: the page fills the window up to its top edge. The left, right and bottom sizing
@@ -981,6 +992,7 @@ class WebView2Shell final : public Shell, private PageWindow {
   WebProcessRecovery recovery_;
   // The id of the bridge script the view holds, to put another in its place.
   std::wstring bridge_script_id_;
+  UINT dpi_ = 0;  // from the last WM_DPICHANGED; none yet reads the window's own
   // A new environment is being made after the browser process died: a failure asks the user
   // instead of ending the program.
   bool recreating_ = false;
