@@ -3,16 +3,27 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <mutex>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace zyne::platform {
 
+// Wine answers from a one-second cache that it marks fresh before filling, so a second caller
+// in that moment gets all zeros; the dashboard's overlapping polls would show 0 GB. Calls are
+// made one at a time, and a zero total (no PC has none) counts as no answer.
 std::optional<PhysicalMemory> physical_memory() {
+  static std::mutex one_at_a_time;
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
-  if (!::GlobalMemoryStatusEx(&status)) {
+  {
+    const std::lock_guard lock(one_at_a_time);
+    if (!::GlobalMemoryStatusEx(&status)) {
+      return std::nullopt;
+    }
+  }
+  if (status.ullTotalPhys == 0) {
     return std::nullopt;
   }
   return PhysicalMemory{status.ullTotalPhys, status.ullAvailPhys};
