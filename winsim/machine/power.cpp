@@ -159,6 +159,15 @@ zyne::Result<void> Power::set_active(std::string_view guid_or_alias) {
   return {};
 }
 
+zyne::Result<void> Power::delete_scheme(std::string_view guid_or_alias) {
+  const PowerScheme* scheme = find_scheme(guid_or_alias);
+  if (scheme == nullptr || scheme->hidden || scheme->guid == active)
+    return not_found();
+  const std::string guid = scheme->guid;
+  std::erase_if(schemes, [&](const PowerScheme& s) { return s.guid == guid; });
+  return {};
+}
+
 zyne::Result<void> Power::set_value_index(std::string_view scheme_name, std::string_view subgroup,
                                           std::string_view setting, PowerSource source,
                                           std::uint32_t value) {

@@ -65,6 +65,9 @@ class Power {
   // powercfg -setactive; hidden templates are refused with kPowerNotFound.
   zyne::Result<void> set_active(std::string_view guid_or_alias);
 
+  // powercfg -delete; the active scheme and the hidden templates are refused with kPowerNotFound.
+  zyne::Result<void> delete_scheme(std::string_view guid_or_alias);
+
   // powercfg -setacvalueindex / -setdcvalueindex and -q.
   zyne::Result<void> set_value_index(std::string_view scheme, std::string_view subgroup,
                                      std::string_view setting, PowerSource source,

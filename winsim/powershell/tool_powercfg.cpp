@@ -281,14 +281,8 @@ NativeResult powercfg(Interpreter& interpreter, const std::vector<std::string>& 
     return activated.ok() ? NativeResult{} : fail(machine, activated.error());
   }
   if (is_option(option, {"delete", "d"}) && arguments.size() == 2) {
-    // powercfg refuses to delete the active scheme, and knows no hidden template by that name.
-    const auto* scheme = power.find_scheme(arguments[1]);
-    if (scheme == nullptr || scheme->hidden || scheme->guid == power.active) {
-      return fail(machine, std::string(winsim::kPowerNotFound));
-    }
-    const std::string guid = scheme->guid;
-    std::erase_if(power.schemes, [&](const winsim::PowerScheme& s) { return s.guid == guid; });
-    return NativeResult{};
+    auto deleted = power.delete_scheme(arguments[1]);
+    return deleted.ok() ? NativeResult{} : fail(machine, deleted.error());
   }
   if (is_option(option, {"setacvalueindex"})) {
     return set_value_index(machine, arguments, winsim::PowerSource::Ac);
