@@ -30,6 +30,12 @@ bool Environment::remove(std::string_view name) {
 }
 
 std::string Environment::expand(std::string_view text) const {
+  return expand_environment(text, [this](std::string_view name) { return get(name); });
+}
+
+std::string expand_environment(
+    std::string_view text,
+    const std::function<std::optional<std::string>(std::string_view)>& lookup) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -40,7 +46,7 @@ std::string Environment::expand(std::string_view text) const {
     if (close == std::string_view::npos)
       break;
     out.append(text.substr(i, open - i));
-    const auto value = get(text.substr(open + 1, close - open - 1));
+    const auto value = lookup(text.substr(open + 1, close - open - 1));
     if (value) {
       out += *value;
       i = close + 1;

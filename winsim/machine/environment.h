@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,12 @@
 #include <vector>
 
 namespace winsim {
+
+// Replaces every %NAME% with the value `lookup` answers for it, leaving unknown names as they are
+// (ExpandEnvironmentStrings).
+std::string expand_environment(
+    std::string_view text,
+    const std::function<std::optional<std::string>(std::string_view)>& lookup);
 
 // The simulated user's environment ($env:TEMP, $env:LOCALAPPDATA, ...). Names compare
 // case-insensitively, as on Windows.
@@ -18,8 +25,7 @@ class Environment {
   void set(std::string_view name, std::string value);
   bool remove(std::string_view name);
 
-  // Replaces every %NAME% with its value, leaving unknown names as they are
-  // (ExpandEnvironmentStrings).
+  // expand_environment over these variables.
   std::string expand(std::string_view text) const;
 };
 

@@ -3,6 +3,7 @@
 #include "interpreter.h"
 #include "providers.h"
 #include "scanner.h"
+#include "winsim/machine/environment.h"
 #include "winsim/machine/machine.h"
 #include "winsim/machine/text.h"
 
@@ -539,21 +540,10 @@ std::optional<Flow<Value>> key_method(Interpreter& interpreter, const Object& ke
     const bool raw = arguments.size() == 3 &&
                      to_lower(to_text(arguments[2])).find("donotexpand") != std::string::npos;
     if (found->type == ValueType::ExpandSz && !raw) {
-      std::string text = found->text;
-      std::string expanded;
-      for (std::size_t at_char = 0; at_char < text.size();) {
-        const std::size_t open = text.find('%', at_char);
-        const std::size_t close = open == std::string::npos ? open : text.find('%', open + 1);
-        if (close == std::string::npos) {
-          expanded += text.substr(at_char);
-          break;
-        }
-        const auto variable = interpreter.environment(text.substr(open + 1, close - open - 1));
-        expanded += text.substr(at_char, open - at_char) +
-                    (variable ? *variable : text.substr(open, close - open + 1));
-        at_char = close + 1;
-      }
-      return Flow<Value>(Value(expanded));
+      return Flow<Value>(
+          Value(winsim::expand_environment(found->text, [&](std::string_view variable) {
+            return interpreter.environment(variable);
+          })));
     }
     return Flow<Value>(value_data(*found));
   }
