@@ -14,7 +14,6 @@
 #include "pwsh_test_support.h"
 #include "runner/scoped_env.h"
 #include "winsim/machine/machine_json.h"
-#include "winsim/machine/store.h"
 
 namespace winsim::pwsh_test {
 namespace {
@@ -29,12 +28,6 @@ class JournalUndo : public ::testing::Test {
  protected:
   JournalUndo() : roaming_("XDG_CONFIG_HOME", (folder_.root() / "config").string()) {}
 
-  void change(const std::function<void(Machine&)>& edit) {
-    auto transaction = Transaction::open(folder_.root());
-    ASSERT_TRUE(transaction.ok()) << transaction.error();
-    edit(transaction.value().machine());
-    ASSERT_TRUE(transaction.value().commit().ok());
-  }
   std::string registry() const {
     return detail::machine_to_json(*folder_.load())["registry"].dump();
   }
@@ -56,7 +49,7 @@ TEST_F(JournalUndo, ApplyThenUndoBringsBackTheUsersOwnValueByteForByte) {
   for (const std::string& value : {std::string("2"), std::string("it's ‘quoted’ ’'"),
                                    std::string("$(Remove-Item C:\\ -Recurse); `whoami`"),
                                    std::string("line\nbreak"), std::string("nul\0byte", 8)}) {
-    change([&](Machine& pc) {
+    change_machine(folder_, [&](Machine& pc) {
       pc.registry.create_key(kKeyboard);
       pc.registry.set_value(kKeyboard, RegistryValue::sz("KeyboardDelay", value));
     });
@@ -72,7 +65,7 @@ TEST_F(JournalUndo, ApplyThenUndoBringsBackTheUsersOwnValueByteForByte) {
 }
 
 TEST_F(JournalUndo, TheFirstPriorWinsAndAnUndoClosesIt) {
-  change([&](Machine& pc) {
+  change_machine(folder_, [&](Machine& pc) {
     pc.registry.create_key(kKeyboard);
     pc.registry.set_value(kKeyboard, RegistryValue::sz("KeyboardDelay", "2"));
   });
@@ -95,7 +88,7 @@ TEST_F(JournalUndo, TheFirstPriorWinsAndAnUndoClosesIt) {
 // A flow captures every prior state in one run; the history shows the change in words and the
 // tweaks that can be undone; undoing both brings the PC back.
 TEST_F(JournalUndo, AFlowsAppliesAreUndoneToThePriorStateItCaptured) {
-  change([&](Machine& pc) {
+  change_machine(folder_, [&](Machine& pc) {
     pc.registry.create_key(kKeyboard);
     pc.registry.set_value(kKeyboard, RegistryValue::sz("KeyboardDelay", "2"));
   });

@@ -1,6 +1,7 @@
 #include "pwsh_test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,13 @@ std::unique_ptr<const Machine> MachineFolder::load() const {
     throw std::runtime_error(machine.error());
   }
   return std::move(machine.value());
+}
+
+void change_machine(const MachineFolder& folder, const std::function<void(Machine&)>& change) {
+  auto transaction = Transaction::open(folder.root());
+  ASSERT_TRUE(transaction.ok()) << transaction.error();
+  change(transaction.value().machine());
+  ASSERT_TRUE(transaction.value().commit().ok());
 }
 
 StandInEnvironment::StandInEnvironment(const fs::path& root) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ class MachineFolder {
  private:
   std::filesystem::path root_;
 };
+
+// Edits the stored machine in one transaction, as a script run would, and commits it.
+void change_machine(const MachineFolder& folder, const std::function<void(Machine&)>& change);
 
 // Points WINSIM_ROOT at a machine and puts the built `powershell` first on PATH for the
 // scope, so the real runner finds the stand-in; restores both afterwards.

@@ -9,7 +9,6 @@
 #include "maintenance/restore_point.h"
 #include "pwsh_test_support.h"
 #include "winsim/machine/seed.h"
-#include "winsim/machine/store.h"
 
 namespace winsim::pwsh_test {
 namespace {
@@ -30,13 +29,6 @@ std::uint64_t measured_mb(const Machine& machine, std::string_view folder) {
 bool empty_folder(const Machine& machine, std::string_view folder) {
   auto entries = machine.files.list(folder, false);
   return entries.ok() && entries.value().empty();
-}
-
-void change_machine(const MachineFolder& folder, const std::function<void(Machine&)>& change) {
-  auto transaction = Transaction::open(folder.root());
-  ASSERT_TRUE(transaction.ok()) << transaction.error();
-  change(transaction.value().machine());
-  ASSERT_TRUE(transaction.value().commit().ok());
 }
 
 constexpr std::string_view kPrefetch = "C:\\Windows\\Prefetch";
