@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "winsim/machine/machine.h"
 #include "winsim/machine/text.h"
 
 namespace winsim {
@@ -102,6 +103,20 @@ const NetAdapter* Network::find_adapter(std::string_view name) const {
       return &adapter;
   }
   return nullptr;
+}
+
+void set_static_dns(Machine& machine, NetAdapter& adapter, std::vector<std::string> servers) {
+  adapter.static_dns = std::move(servers);
+  const KeyPath key{Hive::LocalMachine,
+                    {"SYSTEM", "CurrentControlSet", "Services", "Tcpip", "Parameters", "Interfaces",
+                     adapter.interface_guid}};
+  if (!machine.registry.key_exists(key))
+    return;
+  std::string joined;
+  for (const auto& server : adapter.static_dns) {
+    joined += (joined.empty() ? "" : ",") + server;
+  }
+  (void)machine.registry.set_value(key, RegistryValue::sz("NameServer", joined));
 }
 
 }  // namespace winsim

@@ -11,6 +11,8 @@
 
 namespace winsim {
 
+struct Machine;
+
 struct NetAdapter {
   std::string name;         // InterfaceAlias / Name: "Ethernet"
   std::string description;  // InterfaceDescription
@@ -27,6 +29,11 @@ struct NetAdapter {
     return static_dns.empty() ? dhcp_dns : static_dns;
   }
 };
+
+// Set-DnsClientServerAddress: the adapter's static servers (empty: DHCP's again), kept where
+// Windows keeps them too, comma-separated in the NameServer value of the interface's key under
+// HKLM\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters\Interfaces.
+void set_static_dns(Machine& machine, NetAdapter& adapter, std::vector<std::string> servers);
 
 class Network {
  public:

@@ -177,19 +177,7 @@ Flow<void> set_dns_client_server_address(CommandCall& call) {
       }
       continue;
     }
-    adapter->static_dns = reset ? std::vector<std::string>{} : servers;
-    // Windows keeps the static servers in the interface's NameServer value; empty means DHCP's.
-    const auto key = winsim::parse_ps_registry_path(
-        "HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\" +
-        adapter->interface_guid);
-    if (key.ok() && call.machine().registry.key_exists(key.value())) {
-      std::string joined;
-      for (const auto& server : adapter->static_dns) {
-        joined += (joined.empty() ? "" : ",") + server;
-      }
-      (void)call.machine().registry.set_value(key.value(),
-                                              winsim::RegistryValue::sz("NameServer", joined));
-    }
+    winsim::set_static_dns(call.machine(), *adapter, reset ? std::vector<std::string>{} : servers);
   }
   return {};
 }

@@ -12,7 +12,6 @@
 #include "dedada/tweak_table.h"
 #include "pwsh_test_support.h"
 #include "winsim/machine/machine_json.h"
-#include "winsim/machine/store.h"
 
 namespace winsim::pwsh_test {
 namespace {
@@ -61,16 +60,6 @@ const std::string kCv = "HKCU:\\Software\\Microsoft\\Windows\\CurrentVersion";
 const std::string kAdvanced = kCv + "\\Explorer\\Advanced";
 const std::string kClsid =
     "HKCU:\\Software\\Classes\\CLSID\\{86ca1aa0-34aa-4e8b-a509-50c905bae2a2}";
-
-void set_static_dns(Machine& m, std::vector<std::string> servers) {
-  NetAdapter& adapter = first_up(m);
-  std::string joined;
-  for (const auto& server : servers) {
-    joined += (joined.empty() ? "" : ",") + server;
-  }
-  adapter.static_dns = std::move(servers);
-  put(m, kInterfaces + "\\" + adapter.interface_guid, RegistryValue::sz("NameServer", joined));
-}
 
 using Seed = std::function<void(Machine&)>;
 
@@ -179,7 +168,7 @@ std::map<std::string, Seed> seeded_priors() {
       {"disable_teredo", [](Machine& m) { (void)m.network.set_teredo_state("client"); }},
       {"dns_cloudflare",
        [](Machine& m) {
-         set_static_dns(m, {"9.9.9.9", "149.112.112.112"});
+         set_static_dns(m, first_up(m), {"9.9.9.9", "149.112.112.112"});
        }},
       {"mouse_accel_off",
        [=](Machine& m) {
@@ -352,13 +341,6 @@ void expect_same_pc(const PcState& before, const PcState& after) {
   EXPECT_EQ(before.rest.dump(1), after.rest.dump(1));
 }
 
-void seed(const MachineFolder& folder, const std::function<void(Machine&)>& change) {
-  auto transaction = Transaction::open(folder.root());
-  ASSERT_TRUE(transaction.ok()) << transaction.error();
-  change(transaction.value().machine());
-  ASSERT_TRUE(transaction.value().commit().ok());
-}
-
 std::vector<std::string> all_ids() {
   std::vector<std::string> ids;
   for (const auto& entry : zyne::dedada::tweak_table()) {
@@ -455,7 +437,7 @@ TEST(UndoToPrior, EveryTweakFromSeededPriorsComesBackExactly) {
   for (const auto& entry : zyne::dedada::tweak_table()) {
     EXPECT_TRUE(seeds.contains(entry.id)) << entry.id << " has no seeded prior";
   }
-  seed(folder, [&](Machine& m) {
+  change_machine(folder, [&](Machine& m) {
     for (const auto& [id, change] : seeds) {
       change(m);
     }
@@ -473,7 +455,7 @@ TEST(UndoToPrior, EveryTweakFromSeededPriorsComesBackExactly) {
 TEST(UndoToPrior, EachTweakOnItsOwnComesBackExactly) {
   MachineFolder folder;
   StandInEnvironment environment(folder.root());
-  seed(folder, [&](Machine& m) {
+  change_machine(folder, [&](Machine& m) {
     for (const auto& [id, change] : seeded_priors()) {
       change(m);
     }
@@ -520,7 +502,7 @@ TEST(UndoToPrior, HostileValuesComeBackByteForByteAndRunNothing) {
   MachineFolder folder;
   StandInEnvironment environment(folder.root());
   const std::string keyboard = "HKCU:\\Control Panel\\Keyboard";
-  seed(folder, [&](Machine& m) {
+  change_machine(folder, [&](Machine& m) {
     put(m, keyboard, RegistryValue::sz("KeyboardDelay", kHostile[1] + kHostile[5] + kHostile[6]));
     put(m, keyboard, RegistryValue::expand_sz("KeyboardSpeed", kHostile[11] + kHostile[9]));
     put(m, "HKCU:\\Control Panel\\Mouse", RegistryValue::multi_sz("MouseThreshold2", kHostile));
@@ -536,7 +518,7 @@ TEST(UndoToPrior, HostileValuesComeBackByteForByteAndRunNothing) {
         RegistryValue::sz("TcpAckFrequency", kHostile[10]));
     NetAdapter& adapter = first_up(m);
     adapter.name = "Ether'\xE2\x80\x98net $(New-Item -Path 'HKCU:\\Pwned8' -Force)`;";
-    set_static_dns(m, {"9.9.9.9"});
+    set_static_dns(m, adapter, {"9.9.9.9"});
   });
   const PcState before = state_of(*folder.load());
   std::vector<std::string> cannot_undo;
@@ -550,7 +532,7 @@ TEST(UndoToPrior, HostileValuesComeBackByteForByteAndRunNothing) {
 TEST(UndoToPrior, ThePriorInWordsAgainstTheRevert) {
   MachineFolder folder;
   StandInEnvironment environment(folder.root());
-  seed(folder, [](Machine& m) {
+  change_machine(folder, [](Machine& m) {
     put(m, "HKCU:\\Control Panel\\Keyboard", RegistryValue::sz("KeyboardDelay", "2"));
     service(m, "SysMain", StartType::Manual, true);
   });
