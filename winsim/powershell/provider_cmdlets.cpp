@@ -12,10 +12,20 @@ bool is_registry(const std::string& path) {
   return winsim::is_ps_registry_path(path);
 }
 
-std::vector<std::string> paths_of(CommandCall& call) {
-  auto paths = call.texts("Path");
+// A path to act on; `literal` when it came from -LiteralPath or names a piped item's own key, so
+// that wildcard characters in it are plain names.
+struct PathArgument {
+  std::string text;
+  bool literal = false;
+};
+
+std::vector<PathArgument> paths_of(CommandCall& call) {
+  std::vector<PathArgument> paths;
+  for (auto& path : call.texts("Path")) {
+    paths.push_back({std::move(path), false});
+  }
   for (auto& path : call.texts("LiteralPath")) {
-    paths.push_back(path);
+    paths.push_back({std::move(path), true});
   }
   return paths;
 }
@@ -32,10 +42,8 @@ Flow<void> test_path(CommandCall& call) {
   if (paths.empty()) {
     return missing_path_parameter(call);
   }
-  const std::size_t wildcard_paths = call.texts("Path").size();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& path = paths[i];
-    call.literal_path = i >= wildcard_paths;  // paths_of lists -Path first, then -LiteralPath
+  for (const auto& [path, literal] : paths) {
+    call.literal_path = literal;
     auto exists = is_registry(path) ? registry_provider::test_path(call, path)
                                     : filesystem_provider::test_path(call, path);
     if (!exists.ok()) {
@@ -55,7 +63,7 @@ Flow<void> for_each_path(CommandCall& call, PathAction registry, PathAction file
     if (call.piped) {
       for (const auto& item : call.input) {
         if (item.is_object() && item.object().find("PSPath") != nullptr) {
-          paths.push_back(to_text(*item.object().find("PSPath")));
+          paths.push_back({to_text(*item.object().find("PSPath")), true});
         }
       }
     } else if (call.definition().name == "Get-ChildItem") {
@@ -68,11 +76,8 @@ Flow<void> for_each_path(CommandCall& call, PathAction registry, PathAction file
       return call.piped ? Flow<void>() : missing_path_parameter(call);
     }
   }
-  const std::size_t wildcard_paths = call.texts("Path").size();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& path = paths[i];
-    // paths_of lists -Path first, then -LiteralPath; piped items name their own keys exactly.
-    call.literal_path = i >= wildcard_paths;
+  for (const auto& [path, literal] : paths) {
+    call.literal_path = literal;
     Flow<void> flow;
     if (is_registry(path)) {
       flow = registry(call, path);
