@@ -7,6 +7,7 @@
 #include "operators.h"
 #include "providers.h"
 #include "scanner.h"
+#include "utf16_text.h"
 #include "winsim/machine/machine.h"
 
 namespace winsim::pwsh {
@@ -17,125 +18,46 @@ constexpr const char* kIdentityType = "System.Security.Principal.WindowsIdentity
 constexpr const char* kPrincipalType = "System.Security.Principal.WindowsPrincipal";
 constexpr const char* kRoleType = "System.Security.Principal.WindowsBuiltInRole";
 
+// The types a script may name, each with the names it goes by, System. left off.
+struct TypeName {
+  const char* written;
+  const char* canonical;
+};
+constexpr TypeName kTypeNames[] = {
+    {"math", "System.Math"},
+    {"security.principal.windowsidentity", kIdentityType},
+    {"security.principal.windowsprincipal", kPrincipalType},
+    {"security.principal.windowsbuiltinrole", kRoleType},
+    {"int", "System.Int32"},
+    {"int32", "System.Int32"},
+    {"long", "System.Int64"},
+    {"int64", "System.Int64"},
+    {"uint32", "System.UInt32"},
+    {"double", "System.Double"},
+    {"string", "System.String"},
+    {"bool", "System.Boolean"},
+    {"boolean", "System.Boolean"},
+    {"array", "System.Object[]"},
+    {"object[]", "System.Object[]"},
+    {"char", "System.Char"},
+    {"byte[]", "System.Byte[]"},
+    {"string[]", "System.String[]"},
+    {"convert", "System.Convert"},
+    {"text.encoding", "System.Text.Encoding"},
+};
+
 // "math", "System.Math" and "Math" name one type: PowerShell tries the System namespace too.
 std::string canonical_type(const std::string& written) {
   std::string lower = to_lower(written);
   if (lower.starts_with("system.")) {
     lower.erase(0, 7);
   }
-  if (lower == "math") {
-    return "System.Math";
-  }
-  if (lower == "security.principal.windowsidentity") {
-    return kIdentityType;
-  }
-  if (lower == "security.principal.windowsprincipal") {
-    return kPrincipalType;
-  }
-  if (lower == "security.principal.windowsbuiltinrole") {
-    return kRoleType;
-  }
-  if (lower == "int" || lower == "int32") {
-    return "System.Int32";
-  }
-  if (lower == "long" || lower == "int64") {
-    return "System.Int64";
-  }
-  if (lower == "uint32") {
-    return "System.UInt32";
-  }
-  if (lower == "double") {
-    return "System.Double";
-  }
-  if (lower == "string") {
-    return "System.String";
-  }
-  if (lower == "bool" || lower == "boolean") {
-    return "System.Boolean";
-  }
-  if (lower == "array" || lower == "object[]") {
-    return "System.Object[]";
-  }
-  if (lower == "char") {
-    return "System.Char";
-  }
-  if (lower == "byte[]") {
-    return "System.Byte[]";
-  }
-  if (lower == "string[]") {
-    return "System.String[]";
-  }
-  if (lower == "convert") {
-    return "System.Convert";
-  }
-  if (lower == "text.encoding") {
-    return "System.Text.Encoding";
+  for (const auto& type : kTypeNames) {
+    if (lower == type.written) {
+      return type.canonical;
+    }
   }
   return {};
-}
-
-// .NET strings are UTF-16; the stand-in keeps UTF-8. These convert for the members that count
-// or emit code units.
-std::u16string to_utf16(const std::string& text) {
-  std::u16string units;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    char32_t c = byte;
-    std::size_t length = 1;
-    if (byte >= 0xF0 && i + 3 < text.size()) {
-      c = ((byte & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
-          ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
-          (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
-      length = 4;
-    } else if (byte >= 0xE0 && i + 2 < text.size()) {
-      c = ((byte & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-          (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-      length = 3;
-    } else if (byte >= 0xC0 && i + 1 < text.size()) {
-      c = ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      length = 2;
-    }
-    if (c >= 0x10000) {
-      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(static_cast<char16_t>(c));
-    }
-    i += length;
-  }
-  return units;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-std::string from_utf16(const std::u16string& units) {
-  std::string text;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    }
-    append_utf8(text, c);
-  }
-  return text;
 }
 
 std::string base64(const Values& bytes) {
