@@ -19,8 +19,7 @@ void show_services(const Machine& m, std::ostream& out) {
     const auto start = service_start_type(m, service.name);
     out << std::setw(16) << service.name << std::setw(12)
         << (start ? start_type_label(*start) : std::string_view("?")) << std::setw(10)
-        << (service.state == ServiceState::Running ? "Running" : "Stopped") << service.display_name
-        << "\n";
+        << service_status_label(service.state) << service.display_name << "\n";
   }
 }
 

@@ -67,6 +67,9 @@ std::string_view start_type_label(StartType type) {
 std::string_view service_state_name(ServiceState state) {
   return state == ServiceState::Running ? "RUNNING" : "STOPPED";
 }
+std::string_view service_status_label(ServiceState state) {
+  return state == ServiceState::Running ? "Running" : "Stopped";
+}
 
 int win32_error_code(ServiceStatus status) {
   switch (status) {

@@ -16,9 +16,10 @@ enum class ServiceState { Stopped = 1, Running = 4 };
 
 // sc.exe's names: "boot", "system", "auto", "demand", "disabled" ("delayed-auto" parses as auto).
 std::optional<StartType> parse_sc_start_type(std::string_view text);
-std::string_view sc_start_type_name(StartType type);      // as `sc qc` prints it: AUTO_START, ...
-std::string_view start_type_label(StartType type);        // Get-Service's: Automatic, Manual, ...
-std::string_view service_state_name(ServiceState state);  // STOPPED, RUNNING
+std::string_view sc_start_type_name(StartType type);        // as `sc qc` prints it: AUTO_START, ...
+std::string_view start_type_label(StartType type);          // Get-Service's: Automatic, Manual, ...
+std::string_view service_state_name(ServiceState state);    // STOPPED, RUNNING
+std::string_view service_status_label(ServiceState state);  // Get-Service's: Stopped, Running
 
 struct Service {
   std::string name;  // key name, e.g. "DiagTrack"

@@ -198,8 +198,7 @@ Flow<void> get_service(CommandCall& call) {
       continue;
     }
     auto object = make_object("System.ServiceProcess.ServiceController", service->name);
-    object->set("Status",
-                Value(service->state == winsim::ServiceState::Running ? "Running" : "Stopped"));
+    object->set("Status", Value(std::string(winsim::service_status_label(service->state))));
     object->set("Name", Value(service->name));
     object->set("DisplayName", Value(service->display_name));
     const auto start = winsim::service_start_type(call.machine(), service->name);
