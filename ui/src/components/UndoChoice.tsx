@@ -1,10 +1,11 @@
-import { PackageX, RotateCcw, Undo2 } from 'lucide-react';
+import { RotateCcw, Undo2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { findTweak } from '../catalogue';
 import { api } from '../lib/api';
 import type { UndoInfo } from '../lib/journal';
 import { journalProblemOnce } from '../lib/journalNotice';
 import { appStore, useAppStore } from '../store/appStore';
+import { CannotUndoNote } from './CannotUndoNote';
 import { Spinner } from './Spinner';
 
 const setsText = (info: UndoInfo, pick: 'revertSets' | 'undoRestores') =>
@@ -38,12 +39,11 @@ export function UndoChoice({ tweakId }: { tweakId: string }) {
   if (!tweak || !info) return null;
   if (info.undo === 'impossible' && info.cannotUndo.length > 0) {
     return (
-      <p className="flex items-start gap-2 rounded-lg border border-amber-500/20 bg-amber-500/5 px-3 py-2 text-xs text-amber-200">
-        <PackageX size={14} className="mt-0.5 shrink-0" aria-hidden="true" />
-        <span>
-          Cannot be undone: {info.cannotUndo.join(', ')}. {info.note}
-        </span>
-      </p>
+      <CannotUndoNote
+        items={info.cannotUndo}
+        note={info.note}
+        className="rounded-lg border border-amber-500/20 bg-amber-500/5 px-3 py-2"
+      />
     );
   }
   if (info.undo !== 'available' || !info.differs || info.revertVsUndo.length === 0) return null;

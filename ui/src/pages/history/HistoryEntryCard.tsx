@@ -1,4 +1,5 @@
-import { CircleCheck, CircleX, PackageX, Undo2 } from 'lucide-react';
+import { CircleCheck, CircleX, Undo2 } from 'lucide-react';
+import { CannotUndoNote } from '../../components/CannotUndoNote';
 import { isOk, type JournalEntry } from '../../lib/journal';
 import { changeLines, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
 import type { FlowSummary } from './historyDays';
@@ -53,12 +54,7 @@ export function HistoryEntryCard({ entry, summary, undoing, onUndoSince, onChang
         </ul>
       )}
       {entry.cannotUndo.map((c) => (
-        <p key={c.tweak} className="mt-2 flex items-start gap-2 pl-7 text-xs text-amber-200">
-          <PackageX size={14} className="mt-0.5 shrink-0" aria-hidden="true" />
-          <span>
-            Cannot be undone: {c.items.join(', ')}. {c.note}
-          </span>
-        </p>
+        <CannotUndoNote key={c.tweak} items={c.items} note={c.note} className="mt-2 pl-7" />
       ))}
       <div className="mt-3 flex flex-wrap items-center gap-2 pl-7">
         {entry.action === 'apply' &&

@@ -1,3 +1,4 @@
+import { cannotUndoText } from '../../components/CannotUndoNote';
 import { stepName } from '../../lib/flowText';
 import type { JournalEntry } from '../../lib/journal';
 import { changeLines, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
@@ -12,7 +13,7 @@ function entryLines(entry: JournalEntry): string[] {
   for (const change of changeLines(entry)) more(change);
   const freed = freedText(entry.freedBytes);
   if (freed) more(freed);
-  for (const c of entry.cannotUndo) more(`Cannot be undone: ${c.items.join(', ')}. ${c.note}`.trim());
+  for (const c of entry.cannotUndo) more(cannotUndoText(c.items, c.note).trim());
   for (const id of entry.priorUnknown) more(`Earlier state of ${stepName(id)} not recorded`);
   return lines;
 }
