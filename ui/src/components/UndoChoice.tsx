@@ -1,4 +1,4 @@
-import { RotateCcw, Undo2 } from 'lucide-react';
+import { RotateCcw } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { findTweak } from '../catalogue';
 import { api } from '../lib/api';
@@ -7,6 +7,7 @@ import { journalProblemOnce } from '../lib/journalNotice';
 import { appStore, useAppStore } from '../store/appStore';
 import { CannotUndoNote } from './CannotUndoNote';
 import { Spinner } from './Spinner';
+import { UndoToBeforeButton } from './UndoToBeforeButton';
 
 const setsText = (info: UndoInfo, pick: 'revertSets' | 'undoRestores') =>
   info.revertVsUndo.map((r) => `${r.item} to ${r[pick]}`).join(', ');
@@ -64,15 +65,7 @@ export function UndoChoice({ tweakId }: { tweakId: string }) {
         >
           {busy ? <Spinner size={13} /> : <RotateCcw size={13} aria-hidden="true" />} Turn off
         </button>
-        <button
-          type="button"
-          className="btn-primary titlebar-no-drag px-3 py-1.5 text-xs"
-          disabled={busy}
-          aria-label={`Undo ${tweak.name} to before`}
-          onClick={() => void undoTweak(tweak)}
-        >
-          {busy ? <Spinner size={13} /> : <Undo2 size={13} aria-hidden="true" />} Undo to before
-        </button>
+        <UndoToBeforeButton name={tweak.name} busy={busy} onUndo={() => void undoTweak(tweak)} />
       </div>
     </div>
   );
