@@ -1,6 +1,7 @@
-import type { Locator, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import {
+  cardNamed,
   commands,
   hostCalls,
   pageSuite,
@@ -16,8 +17,6 @@ import {
 
 const open = pageSuite();
 
-const card = (page: Page, name: string): Locator =>
-  page.locator('main .card').filter({ has: page.getByRole('heading', { name, exact: true }) });
 const switchOf = (page: Page, name: string) => page.getByRole('switch', { name, exact: true });
 const markers = (page: Page) => page.locator('main').getByText(/^(Changed back by Windows|Already set)$/);
 // The accounts notices' one question is not part of any flow.
@@ -44,9 +43,9 @@ describe('drift on a category page', () => {
       applied: ['telemetry_off', 'advertising_id_off', 'feedback_off'],
       detected: { telemetry_off: 'not_applied', web_search_off: 'applied', location_off: 'unknown', feedback_off: 'unknown' },
     });
-    const telemetry = card(page, 'Disable telemetry');
+    const telemetry = cardNamed(page, 'Disable telemetry');
     await telemetry.getByText('Changed back by Windows').waitFor();
-    await card(page, 'Disable web search in Start').getByText('Already set').waitFor();
+    await cardNamed(page, 'Disable web search in Start').getByText('Already set').waitFor();
     // Agreement, an unreadable state and a state read for an unrecorded tweak show nothing.
     expect(await markers(page).count()).toBe(2);
     expect((await commands(page, 'detect_tweaks')).map((c) => c.args)).toEqual([{ ids: PRIVACY_IDS }]);
@@ -81,7 +80,7 @@ describe('drift on a category page', () => {
     await search.click();
     await waitForToast(page, 'Disable web search in Start reverted');
     await releaseHost(page);
-    await card(page, 'Disable telemetry').waitFor();
+    await cardNamed(page, 'Disable telemetry').waitFor();
     await page.waitForTimeout(300);
     expect(await markers(page).count()).toBe(0);
     expect(await search.getAttribute('aria-checked')).toBe('false');
@@ -183,7 +182,7 @@ describe('what a tweak changes', () => {
   it('opens and closes the scripts, asks for them once, and copies one', async () => {
     const page = await open('/c/network');
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
-    const nagle = card(page, "Disable Nagle's algorithm");
+    const nagle = cardNamed(page, "Disable Nagle's algorithm");
     const disclosure = nagle.getByRole('button', { name: 'What this changes' });
     expect(await disclosure.getAttribute('aria-expanded')).toBe('false');
     await disclosure.click();
@@ -217,12 +216,12 @@ describe('what a tweak changes', () => {
 
   it('says so in the panel when the scripts cannot be had, and asks again on the next opening', async () => {
     const page = await open('/c/network', { fail: [{ cmd: 'tweak_scripts', nth: 1, error: 'unknown tweak: nagle_off' }] });
-    const disclosure = card(page, "Disable Nagle's algorithm").getByRole('button', { name: 'What this changes' });
+    const disclosure = cardNamed(page, "Disable Nagle's algorithm").getByRole('button', { name: 'What this changes' });
     await disclosure.click();
     await page.getByText('Failed: unknown tweak: nagle_off').waitFor();
     await disclosure.click();
     await disclosure.click();
-    await card(page, "Disable Nagle's algorithm").locator('pre').first().waitFor();
+    await cardNamed(page, "Disable Nagle's algorithm").locator('pre').first().waitFor();
     expect(await commands(page, 'tweak_scripts')).toHaveLength(2);
   });
 });
@@ -230,9 +229,9 @@ describe('what a tweak changes', () => {
 describe('outside the host', () => {
   it('answers the readings and scripts from the sample PC', async () => {
     const page = await open('/c/gaming', null);
-    await card(page, 'Enable Windows Game Mode').getByText('Already set').waitFor();
-    await card(page, 'Enable Windows Game Mode').getByRole('button', { name: 'What this changes' }).click();
-    await card(page, 'Enable Windows Game Mode').getByText(/Set-ItemProperty .*'game_mode'/).waitFor();
+    await cardNamed(page, 'Enable Windows Game Mode').getByText('Already set').waitFor();
+    await cardNamed(page, 'Enable Windows Game Mode').getByRole('button', { name: 'What this changes' }).click();
+    await cardNamed(page, 'Enable Windows Game Mode').getByText(/Set-ItemProperty .*'game_mode'/).waitFor();
 
     // The sample PC puts telemetry back once after it is applied, as an update would.
     await page.getByRole('link', { name: /Privacy/ }).click();
@@ -242,7 +241,7 @@ describe('outside the host', () => {
     const drift = page.getByRole('region', { name: '1 tweak was changed back' });
     await drift.waitFor();
     await page.getByRole('link', { name: /Privacy/ }).click();
-    const telemetry = card(page, 'Disable telemetry');
+    const telemetry = cardNamed(page, 'Disable telemetry');
     await telemetry.getByRole('button', { name: 'Re-apply' }).click();
     await waitForToast(page, 'Disable telemetry re-applied');
     await expect.poll(() => markers(page).count()).toBe(0);

@@ -1,7 +1,7 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import { chromium, type Browser, type Locator, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect } from 'vitest';
 import { dedada } from '../src/catalogue/dedada';
 import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.mjs';
@@ -194,4 +194,9 @@ export async function screenshot(page: Page, name: string, tall = false): Promis
 // Reads text at the moment of the call, for figures that change while the page is open.
 export async function textOf(page: Page, testId: string): Promise<string> {
   return (await page.getByTestId(testId).innerText()).trim();
+}
+
+// The card on the page whose heading is exactly this name.
+export function cardNamed(page: Page, name: string): Locator {
+  return page.locator('main .card').filter({ has: page.getByRole('heading', { name, exact: true }) });
 }

@@ -1,14 +1,12 @@
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { commands, hostCalls, pageSuite, screenshot, textOf, toasts, waitForToast, type FakeHostConfig } from './harness';
+import { cardNamed, commands, hostCalls, pageSuite, screenshot, textOf, toasts, waitForToast, type FakeHostConfig } from './harness';
 
 // The History page over the host's journal and over the preview's, undo to before from the page
 // and from a tweak's card, and the journal groups every bulk flow sends.
 
 const open = pageSuite();
 
-const card = (page: Page, name: string): Locator =>
-  page.locator('main .card').filter({ has: page.getByRole('heading', { name, exact: true }) });
 const entry = (page: Page, title: string): Locator =>
   page.getByRole('listitem').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 
@@ -141,7 +139,7 @@ describe('the History page', () => {
 describe('a tweak card with a recorded prior state', () => {
   it('shows what turning it off writes beside what undo restores, and offers both', async () => {
     const page = await open('/c/input', { values: KEYBOARD });
-    const keyboard = card(page, 'Fastest keyboard repeat');
+    const keyboard = cardNamed(page, 'Fastest keyboard repeat');
     await page.getByRole('switch', { name: 'Fastest keyboard repeat', exact: true }).click();
     await waitForToast(page, 'Fastest keyboard repeat applied');
     await keyboard.getByRole('button', { name: 'What this changes' }).click();
@@ -160,7 +158,7 @@ describe('a tweak card with a recorded prior state', () => {
     await expect.poll(() => keyboard.getByText(/^Turning this off sets/).count()).toBe(0);
 
     // A tweak whose revert writes just what the PC had shows no choice.
-    const hover = card(page, 'Instant mouse hover');
+    const hover = cardNamed(page, 'Instant mouse hover');
     await page.getByRole('switch', { name: 'Instant mouse hover', exact: true }).click();
     await waitForToast(page, 'Instant mouse hover applied');
     await hover.getByRole('button', { name: 'What this changes' }).click();
@@ -175,8 +173,8 @@ describe('a journal the host cannot keep', () => {
     const problem = 'The history of changes cannot be kept (journal.jsonl is read-only); changes still work';
     const page = await open('/c/input', { journalProblem: 'journal.jsonl is read-only' });
     for (const name of ['Fastest keyboard repeat', 'Instant mouse hover']) {
-      await card(page, name).getByRole('button', { name: 'What this changes' }).click();
-      await card(page, name).locator('pre').first().waitFor();
+      await cardNamed(page, name).getByRole('button', { name: 'What this changes' }).click();
+      await cardNamed(page, name).locator('pre').first().waitFor();
     }
     await expect.poll(async () => (await commands(page, 'undo_info')).length).toBe(2);
     await page.getByRole('switch', { name: 'Instant mouse hover', exact: true }).click();

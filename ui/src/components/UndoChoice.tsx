@@ -1,11 +1,13 @@
-import { PackageX, RotateCcw, Undo2 } from 'lucide-react';
+import { RotateCcw } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { findTweak } from '../catalogue';
 import { api } from '../lib/api';
 import type { UndoInfo } from '../lib/journal';
 import { journalProblemOnce } from '../lib/journalNotice';
 import { appStore, useAppStore } from '../store/appStore';
+import { CannotUndoNote } from './CannotUndoNote';
 import { Spinner } from './Spinner';
+import { UndoToBeforeButton } from './UndoToBeforeButton';
 
 const setsText = (info: UndoInfo, pick: 'revertSets' | 'undoRestores') =>
   info.revertVsUndo.map((r) => `${r.item} to ${r[pick]}`).join(', ');
@@ -38,12 +40,11 @@ export function UndoChoice({ tweakId }: { tweakId: string }) {
   if (!tweak || !info) return null;
   if (info.undo === 'impossible' && info.cannotUndo.length > 0) {
     return (
-      <p className="flex items-start gap-2 rounded-lg border border-amber-500/20 bg-amber-500/5 px-3 py-2 text-xs text-amber-200">
-        <PackageX size={14} className="mt-0.5 shrink-0" aria-hidden="true" />
-        <span>
-          Cannot be undone: {info.cannotUndo.join(', ')}. {info.note}
-        </span>
-      </p>
+      <CannotUndoNote
+        items={info.cannotUndo}
+        note={info.note}
+        className="rounded-lg border border-amber-500/20 bg-amber-500/5 px-3 py-2"
+      />
     );
   }
   if (info.undo !== 'available' || !info.differs || info.revertVsUndo.length === 0) return null;
@@ -64,15 +65,7 @@ export function UndoChoice({ tweakId }: { tweakId: string }) {
         >
           {busy ? <Spinner size={13} /> : <RotateCcw size={13} aria-hidden="true" />} Turn off
         </button>
-        <button
-          type="button"
-          className="btn-primary titlebar-no-drag px-3 py-1.5 text-xs"
-          disabled={busy}
-          aria-label={`Undo ${tweak.name} to before`}
-          onClick={() => void undoTweak(tweak)}
-        >
-          {busy ? <Spinner size={13} /> : <Undo2 size={13} aria-hidden="true" />} Undo to before
-        </button>
+        <UndoToBeforeButton name={tweak.name} busy={busy} onUndo={() => void undoTweak(tweak)} />
       </div>
     </div>
   );

@@ -99,7 +99,7 @@ export function createPreview(random: Random = Math.random, now: () => Date = ()
       case 'history':
         return journal.history(args);
       case 'undo_info':
-        return journal.undoInfo(args);
+        return journal.undoInfo(askedIds(args));
       case 'begin_flow':
         return journal.beginFlow(args);
       case 'end_flow':

@@ -1,4 +1,4 @@
-import { dedada, findTweak } from '../catalogue';
+import { findTweak } from '../catalogue';
 import type { CommandArgs } from './hostBridge';
 import { noPriorText, type JournalAction } from './journal';
 
@@ -43,7 +43,6 @@ interface Line {
   changes: { tweak: string; item: string; before: string; after: string }[];
 }
 
-const tweakIds = new Set(dedada.filter((t) => !t.action).map((t) => t.id));
 const digits = (raw: unknown, fallback: number) => (typeof raw === 'string' && /^\d{1,9}$/.test(raw) ? Number(raw) : fallback);
 
 export function createPreviewJournal(now: () => Date = () => new Date(), random: () => number = Math.random) {
@@ -87,7 +86,8 @@ export function createPreviewJournal(now: () => Date = () => new Date(), random:
   }
 
   function undo(id: string, args: CommandArgs): void {
-    if (!tweakIds.has(id)) throw `unknown tweak: ${id}`;
+    const tweak = findTweak(id);
+    if (!tweak || tweak.action) throw `unknown tweak: ${id}`;
     if (removedPackages[id] && open.has(id)) throw cannotReinstall;
     if (!open.has(id)) throw noPriorText(id);
     closed('undo', id, args);
@@ -112,10 +112,9 @@ export function createPreviewJournal(now: () => Date = () => new Date(), random:
     return { entries: newest.map(entryView), total: lines.length, skipped_lines: 0, journal_problem: null };
   }
 
-  function undoInfo(args: CommandArgs) {
-    const asked = Array.isArray(args.ids) ? args.ids.filter((id): id is string => typeof id === 'string') : [...tweakIds];
+  function undoInfo(ids: readonly string[]) {
     const tweaks: Record<string, unknown> = {};
-    for (const id of asked) {
+    for (const id of ids) {
       const packages = removedPackages[id];
       const samples = samplesOf(id);
       const has = open.has(id);

@@ -7,6 +7,7 @@ import type {
   SystemInfo,
   TweakScripts,
 } from './types';
+import { record, text, texts } from './readLoose';
 
 type Shape<T> = { [K in keyof T]-?: 'string' | 'number' };
 
@@ -40,8 +41,8 @@ function fits(value: unknown, kind: 'string' | 'number'): boolean {
 // (null, a list, extra keys, a number as text) is left out so no view ever renders it.
 function pick<T extends object>(raw: unknown, shape: Shape<T>): T {
   const out: Record<string, unknown> = {};
-  if (raw === null || typeof raw !== 'object' || Array.isArray(raw)) return out as T;
-  const source = raw as Record<string, unknown>;
+  const source = record(raw);
+  if (source === null) return out as T;
   for (const [key, kind] of Object.entries(shape) as [string, 'string' | 'number'][]) {
     if (fits(source[key], kind)) out[key] = source[key];
   }
@@ -59,8 +60,7 @@ const detectedStates: readonly unknown[] = ['applied', 'not_applied', 'unknown']
 // out, so no marker is ever drawn from a value the page does not understand.
 export function readDetected(raw: unknown): DetectedStates {
   const out: DetectedStates = {};
-  if (raw === null || typeof raw !== 'object' || Array.isArray(raw)) return out;
-  for (const [id, state] of Object.entries(raw as Record<string, unknown>)) {
+  for (const [id, state] of Object.entries(record(raw) ?? {})) {
     if (detectedStates.includes(state)) out[id] = state as DetectedState;
   }
   return out;
@@ -75,14 +75,13 @@ export function readScripts(raw: unknown): TweakScripts {
 // Says "differs" only for an answer that names both accounts; anything less reads as the same
 // account, so no notice is ever drawn from an answer the page does not understand.
 export function readSessionAccounts(raw: unknown): SessionAccounts {
-  const source = raw !== null && typeof raw === 'object' && !Array.isArray(raw) ? (raw as Record<string, unknown>) : {};
-  const program_user = typeof source.program_user === 'string' ? source.program_user : '';
-  const desktop_user = typeof source.desktop_user === 'string' ? source.desktop_user : null;
-  const ids = Array.isArray(source.per_user_tweaks) ? source.per_user_tweaks : [];
+  const source = record(raw) ?? {};
+  const program_user = text(source.program_user) ?? '';
+  const desktop_user = text(source.desktop_user);
   return {
     program_user,
     desktop_user,
     differs: source.differs === true && program_user !== '' && desktop_user !== null,
-    per_user_tweaks: ids.filter((id): id is string => typeof id === 'string'),
+    per_user_tweaks: texts(source.per_user_tweaks),
   };
 }

@@ -10,22 +10,11 @@ import {
   type UndoState,
   type ValueChange,
 } from './journal';
+import { record, text, texts, type Loose } from './readLoose';
 
 // The journal's answers are read as strictly as every other answer: an entry without its id,
 // time, action, ids or outcome is left out whole, a list item of the wrong shape is dropped, and
 // an optional field of the wrong type reads as absent. Nothing the host sends is rendered unread.
-
-type Loose = Record<string, unknown>;
-
-function record(raw: unknown): Loose | null {
-  return raw !== null && typeof raw === 'object' && !Array.isArray(raw) ? (raw as Loose) : null;
-}
-
-const text = (raw: unknown): string | null => (typeof raw === 'string' ? raw : null);
-
-function texts(raw: unknown): string[] {
-  return Array.isArray(raw) ? raw.filter((v): v is string => typeof v === 'string') : [];
-}
 
 function count(raw: unknown): number | null {
   return typeof raw === 'number' && Number.isInteger(raw) && raw >= 0 ? raw : null;

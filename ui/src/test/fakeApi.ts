@@ -12,12 +12,9 @@ export interface Call {
   at: number;
 }
 
-// Stands in for the `api` module: records every call with the (fake) clock and answers with
-// whatever a test sets, rejecting with the host's plain error text on demand.
-function createFakeApi() {
-  const calls: Call[] = [];
-  const failures = new Map<string, string>();
-  const answers = {
+// What the fake answers until a test sets otherwise, and again after each reset.
+function defaultAnswers() {
+  return {
     status: {} as Record<string, boolean>,
     cleanup: { freed_mb: 512 } as unknown,
     // What the fake system holds; a reading without ids answers these.
@@ -29,6 +26,14 @@ function createFakeApi() {
     undoInfo: { tweaks: {}, journalProblem: null } as UndoInfoAnswer,
     accounts: { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] } as SessionAccounts,
   };
+}
+
+// Stands in for the `api` module: records every call with the (fake) clock and answers with
+// whatever a test sets, rejecting with the host's plain error text on demand.
+function createFakeApi() {
+  const calls: Call[] = [];
+  const failures = new Map<string, string>();
+  const answers = defaultAnswers();
   const scriptsOf = (id: string): TweakScripts => ({ apply: `apply ${id}`, revert: `revert ${id}`, check: `check ${id}` });
   // Like the real api, a successful change tells the listeners that a reading went stale.
   const changing = (id: string) => () => tweakChanged(id);
@@ -90,15 +95,9 @@ function createFakeApi() {
     reset() {
       calls.length = 0;
       failures.clear();
-      answers.status = {};
-      answers.cleanup = { freed_mb: 512 };
-      answers.detected = {};
-      answers.saved = true;
-      answers.profile = null;
-      answers.history = { entries: [], total: 0, skippedLines: 0, journalProblem: null };
-      answers.undoInfo = { tweaks: {}, journalProblem: null };
+      // In place: tests hold and change `fake.answers` itself.
+      Object.assign(answers, defaultAnswers());
       api.restarted = false;
-      answers.accounts = { program_user: 'PC\\ada', desktop_user: 'PC\\ada', differs: false, per_user_tweaks: [] };
       gate = undefined;
     },
     ops: () => calls.map((c) => (c.arg === undefined ? c.op : `${c.op}:${String(c.arg)}`)),

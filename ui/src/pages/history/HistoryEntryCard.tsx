@@ -1,7 +1,7 @@
-import { CircleCheck, CircleX, PackageX, Undo2 } from 'lucide-react';
-import { stepName } from '../../lib/flowText';
+import { CircleCheck, CircleX, Undo2 } from 'lucide-react';
+import { CannotUndoNote } from '../../components/CannotUndoNote';
 import { isOk, type JournalEntry } from '../../lib/journal';
-import { changeText, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
+import { changeLines, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
 import type { FlowSummary } from './historyDays';
 import { TweakWayBack } from './TweakWayBack';
 
@@ -20,7 +20,6 @@ export function HistoryEntryCard({ entry, summary, undoing, onUndoSince, onChang
   const partial = summary !== undefined && summary.failed > 0;
   const frame = !ok ? 'border-red-500/40' : partial ? 'border-amber-500/30' : '';
   const freed = freedText(entry.freedBytes);
-  const several = new Set(entry.changes.map((c) => c.tweak)).size > 1;
   const titleId = `entry-${entry.entry}`;
 
   return (
@@ -49,18 +48,13 @@ export function HistoryEntryCard({ entry, summary, undoing, onUndoSince, onChang
       </div>
       {entry.changes.length > 0 && (
         <ul className="mt-2 space-y-0.5 pl-7 font-mono text-[11.5px] text-slate-300" aria-label="Values before and after">
-          {entry.changes.map((c, i) => (
-            <li key={i}>{several ? `${stepName(c.tweak)}, ${changeText(c)}` : changeText(c)}</li>
+          {changeLines(entry).map((line, i) => (
+            <li key={i}>{line}</li>
           ))}
         </ul>
       )}
       {entry.cannotUndo.map((c) => (
-        <p key={c.tweak} className="mt-2 flex items-start gap-2 pl-7 text-xs text-amber-200">
-          <PackageX size={14} className="mt-0.5 shrink-0" aria-hidden="true" />
-          <span>
-            Cannot be undone: {c.items.join(', ')}. {c.note}
-          </span>
-        </p>
+        <CannotUndoNote key={c.tweak} items={c.items} note={c.note} className="mt-2 pl-7" />
       ))}
       <div className="mt-3 flex flex-wrap items-center gap-2 pl-7">
         {entry.action === 'apply' &&

@@ -1,7 +1,8 @@
-import { RotateCcw, Undo2 } from 'lucide-react';
+import { RotateCcw } from 'lucide-react';
 import { useState } from 'react';
 import { findTweak } from '../../catalogue';
 import { Spinner } from '../../components/Spinner';
+import { UndoToBeforeButton } from '../../components/UndoToBeforeButton';
 import { useAppStore } from '../../store/appStore';
 
 interface TweakWayBackProps {
@@ -47,15 +48,5 @@ export function TweakWayBack({ id, recorded, onChanged }: TweakWayBackProps) {
       </span>
     );
   }
-  return (
-    <button
-      type="button"
-      className="btn-primary titlebar-no-drag px-3 py-1.5 text-xs"
-      disabled={busy}
-      aria-label={`Undo ${tweak.name} to before`}
-      onClick={() => void undo()}
-    >
-      {busy ? <Spinner size={13} /> : <Undo2 size={13} aria-hidden="true" />} Undo to before
-    </button>
-  );
+  return <UndoToBeforeButton name={tweak.name} busy={busy} onUndo={() => void undo()} />;
 }

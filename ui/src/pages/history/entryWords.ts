@@ -30,8 +30,14 @@ export function flowLabel(flow: string): string {
   return flowNames[flow] ?? flow;
 }
 
-export function changeText(change: Pick<ValueChange, 'item' | 'before' | 'after'>): string {
+function changeText(change: Pick<ValueChange, 'item' | 'before' | 'after'>): string {
   return `${change.item}: ${change.before} → ${change.after}`;
+}
+
+// One line per value the entry changed; an entry of several tweaks names the tweak on each line.
+export function changeLines(entry: Pick<JournalEntry, 'changes'>): string[] {
+  const several = new Set(entry.changes.map((c) => c.tweak)).size > 1;
+  return entry.changes.map((c) => (several ? `${stepName(c.tweak)}, ${changeText(c)}` : changeText(c)));
 }
 
 export function outcomeText(entry: Pick<JournalEntry, 'outcome'>): string {

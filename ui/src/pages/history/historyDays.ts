@@ -1,4 +1,4 @@
-import type { JournalEntry } from '../../lib/journal';
+import { isOk, type JournalEntry } from '../../lib/journal';
 
 // The journal as a timeline: entries (newest first) in runs of one local calendar day each.
 
@@ -50,7 +50,7 @@ export function flowSummaries(entries: readonly JournalEntry[]): Map<string, Flo
     if (e.group === null) continue;
     const s = out.get(e.group) ?? { flow: e.flow, total: 0, failed: 0 };
     s.total += 1;
-    if (e.outcome !== 'ok') s.failed += 1;
+    if (!isOk(e)) s.failed += 1;
     out.set(e.group, s);
   }
   return out;

@@ -1,6 +1,7 @@
+import { cannotUndoText } from '../../components/CannotUndoNote';
 import { stepName } from '../../lib/flowText';
 import type { JournalEntry } from '../../lib/journal';
-import { changeText, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
+import { changeLines, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
 import { historyDays } from './historyDays';
 
 // The history as plain text for a support question or the user's own notes: one block per day,
@@ -9,11 +10,10 @@ function entryLines(entry: JournalEntry): string[] {
   const flow = entry.flow === null ? '' : ` (${flowLabel(entry.flow)})`;
   const lines = [`  ${timeText(entry.time)}  ${entryTitle(entry)}${flow}: ${outcomeText(entry)}`];
   const more = (text: string) => lines.push(`         ${text}`);
-  const several = new Set(entry.changes.map((c) => c.tweak)).size > 1;
-  for (const c of entry.changes) more(several ? `${stepName(c.tweak)}, ${changeText(c)}` : changeText(c));
+  for (const change of changeLines(entry)) more(change);
   const freed = freedText(entry.freedBytes);
   if (freed) more(freed);
-  for (const c of entry.cannotUndo) more(`Cannot be undone: ${c.items.join(', ')}. ${c.note}`.trim());
+  for (const c of entry.cannotUndo) more(cannotUndoText(c.items, c.note).trim());
   for (const id of entry.priorUnknown) more(`Earlier state of ${stepName(id)} not recorded`);
   return lines;
 }

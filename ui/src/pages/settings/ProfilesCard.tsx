@@ -4,7 +4,7 @@ import { FlowProgress } from '../../components/FlowProgress';
 import { Spinner } from '../../components/Spinner';
 import { api } from '../../lib/api';
 import { inFlowGroup } from '../../lib/flowGroup';
-import { trackFlow, untracked, type FlowSteps } from '../../lib/flowRuns';
+import { trackFlow } from '../../lib/flowRuns';
 import { planSize } from '../../lib/profilePlan';
 import { appStore } from '../../store/appStore';
 import { bulkDeps } from '../dashboard/bulkDeps';
@@ -35,13 +35,12 @@ export function ProfilesCard() {
     setPending(null);
     setWork('running');
     const { plan, profile } = chosen;
-    const flow = (group?: string) => (steps: FlowSteps) => runProfile(bulkDeps(group), plan, profile.restore_point, steps);
     // A profile with nothing to change only says so, without a group of its own.
     const done =
       planSize(plan) === 0
-        ? flow()(untracked)
+        ? runProfile(bulkDeps(), plan, profile.restore_point)
         : trackFlow('profile', 'Applying profile…', planSize(plan), (steps) =>
-            inFlowGroup(api, 'profile', plan.toApply, (group) => flow(group)(steps)),
+            inFlowGroup(api, 'profile', plan.toApply, (group) => runProfile(bulkDeps(group), plan, profile.restore_point, steps)),
           );
     void done.finally(() => setWork('idle'));
   }
