@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {driveProgram, expectCleanExit, sleep} from './webdriver.mjs';
+import {until as untilWithin} from './until.mjs';
 import {freshWorld, screenshotter} from './world.mjs';
 
 const [binDir, artefacts] = process.argv.slice(2);
@@ -21,20 +22,7 @@ const screenshot = screenshotter(artefacts);
 const x11 = (program, ...args) => execFileSync(program, args, {encoding: 'utf8'}).trim();
 const xdotool = (...args) => x11('xdotool', ...args);
 
-async function until(check, what, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
-    try {
-      last = check();
-      if (last) return last;
-    } catch (error) {
-      last = String(error);
-    }
-    await sleep(100);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
-}
+const until = (check, what, timeoutMs = 10000) => untilWithin(check, what, timeoutMs);
 
 async function startDesktop() {
   const manager = spawn('metacity', ['--sm-disable'], {stdio: 'ignore'});

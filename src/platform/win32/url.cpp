@@ -4,7 +4,9 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/link_opening.h"
@@ -31,14 +33,15 @@ bool shell_execute_here(std::string_view url) {
 }  // namespace
 
 LinkOpening open_link(const std::string& url) {
-  if (!is_openable_link(url)) {
-    return LinkOpening::kRefused;
-  }
-  const win32::ComApartment com;
-  if (!com.usable()) {
-    return LinkOpening::kFailed;
-  }
-  return open_link_through(url, LinkOpeners{win32::open_through_desktop_shell, shell_execute_here});
+  // Both ways want COM on this thread while the link is on its way. It is taken by the first way
+  // the rule tries, so a link the rule refuses touches no COM (which can start services of its
+  // own); a thread that cannot have COM opens nothing.
+  std::optional<win32::ComApartment> com;
+  const auto through_desktop_shell = [&com](std::string_view link) {
+    com.emplace();
+    return com->usable() ? win32::open_through_desktop_shell(link) : DesktopShellAnswer::kFailed;
+  };
+  return open_link_through(url, LinkOpeners{through_desktop_shell, shell_execute_here});
 }
 
 // On a thread of its own: asking Explorer is a call into another process, which must not hold up

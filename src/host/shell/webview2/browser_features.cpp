@@ -5,6 +5,9 @@
 namespace zyne::host::webview2 {
 
 void turn_off_browser_features(ICoreWebView2Settings* settings) {
+  settings->put_IsStatusBarEnabled(FALSE);
+  // Neither Ctrl + plus / minus nor Ctrl + wheel zooms the page.
+  settings->put_IsZoomControlEnabled(FALSE);
   settings->put_AreDefaultContextMenusEnabled(FALSE);
   if (auto keys = query_com<ICoreWebView2Settings3>(settings, IID_ICoreWebView2Settings3)) {
     keys.get()->put_AreBrowserAcceleratorKeysEnabled(FALSE);

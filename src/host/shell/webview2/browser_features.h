@@ -15,7 +15,8 @@ inline constexpr BYTE kPageBlue = 0x14;
 // Turns off what a browser has and a tool window must not: reload (F5, Ctrl + R, which would drop
 // a running tweak's answer), print, find and the other browser keys, the default context menu,
 // pinch zoom, swipe navigation, autofill and password saving, and the reputation checks that send
-// page addresses out. Each only where the runtime has the settings interface for it.
+// page addresses out, the status bar and zooming. Each only where the runtime has the settings
+// interface for it.
 void turn_off_browser_features(ICoreWebView2Settings* settings);
 
 // The page's background on the view before it navigates, where the runtime has it.

@@ -621,9 +621,6 @@ class WebView2Shell final : public Shell, private PageWindow {
     settings.get()->put_IsScriptEnabled(TRUE);
     settings.get()->put_IsWebMessageEnabled(TRUE);
     settings.get()->put_AreHostObjectsAllowed(FALSE);
-    settings.get()->put_IsStatusBarEnabled(FALSE);
-    // Neither Ctrl + plus / minus nor Ctrl + wheel zooms the page.
-    settings.get()->put_IsZoomControlEnabled(FALSE);
 #ifdef NDEBUG
     settings.get()->put_AreDevToolsEnabled(FALSE);
 #endif
