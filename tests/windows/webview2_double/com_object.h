@@ -16,6 +16,7 @@
 // After windows.h:
 #include <WebView2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -106,6 +107,14 @@ Vtbl make_vtbl() {
   vtbl.Release = &release<Interface>;
   return vtbl;
 }
+
+// A method's name as a template argument: one function template then fills every slot of its
+// kind (a setting's getter, an event's add_) and the log still names the slot.
+template <std::size_t N>
+struct Name {
+  char text[N];
+  constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
 
 // Text for the log.
 std::string utf8(const wchar_t* text);

@@ -113,23 +113,6 @@ HRESULT STDMETHODCALLTYPE controller_get_drop(ControllerI* self, BOOL* value) {
   return S_OK;
 }
 
-#define CONTROLLER_EVENT(Name, Handler)                                                \
-  HRESULT STDMETHODCALLTYPE controller_add_##Name(ControllerI* self, Handler* handler, \
-                                                  EventRegistrationToken* token) {     \
-    auto* o = reinterpret_cast<Controller*>(self);                                     \
-    return o->events.add(o, #Name, handler, token);                                    \
-  }                                                                                    \
-  HRESULT STDMETHODCALLTYPE controller_remove_##Name(ControllerI* self,                \
-                                                     EventRegistrationToken token) {   \
-    auto* o = reinterpret_cast<Controller*>(self);                                     \
-    return o->events.remove(o, #Name, token);                                          \
-  }
-CONTROLLER_EVENT(ZoomFactorChanged, ICoreWebView2ZoomFactorChangedEventHandler)
-CONTROLLER_EVENT(MoveFocusRequested, ICoreWebView2MoveFocusRequestedEventHandler)
-CONTROLLER_EVENT(GotFocus, ICoreWebView2FocusChangedEventHandler)
-CONTROLLER_EVENT(LostFocus, ICoreWebView2FocusChangedEventHandler)
-CONTROLLER_EVENT(AcceleratorKeyPressed, ICoreWebView2AcceleratorKeyPressedEventHandler)
-
 Controller* make_controller(Environment* environment, HWND parent) {
   static const auto vtbl = [] {
     auto v = make_vtbl<ICoreWebView2Controller4Vtbl, ICoreWebView2Controller4>();
@@ -146,16 +129,11 @@ Controller* make_controller(Environment* environment, HWND parent) {
     v.get_DefaultBackgroundColor = &controller_get_background;
     v.put_AllowExternalDrop = &controller_put_drop;
     v.get_AllowExternalDrop = &controller_get_drop;
-    v.add_ZoomFactorChanged = &controller_add_ZoomFactorChanged;
-    v.remove_ZoomFactorChanged = &controller_remove_ZoomFactorChanged;
-    v.add_MoveFocusRequested = &controller_add_MoveFocusRequested;
-    v.remove_MoveFocusRequested = &controller_remove_MoveFocusRequested;
-    v.add_GotFocus = &controller_add_GotFocus;
-    v.remove_GotFocus = &controller_remove_GotFocus;
-    v.add_LostFocus = &controller_add_LostFocus;
-    v.remove_LostFocus = &controller_remove_LostFocus;
-    v.add_AcceleratorKeyPressed = &controller_add_AcceleratorKeyPressed;
-    v.remove_AcceleratorKeyPressed = &controller_remove_AcceleratorKeyPressed;
+    SET_EVENT(v, Controller, ZoomFactorChanged);
+    SET_EVENT(v, Controller, MoveFocusRequested);
+    SET_EVENT(v, Controller, GotFocus);
+    SET_EVENT(v, Controller, LostFocus);
+    SET_EVENT(v, Controller, AcceleratorKeyPressed);
     return v;
   }();
   static const IID* const kVersions[] = {

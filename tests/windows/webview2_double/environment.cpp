@@ -50,18 +50,6 @@ HRESULT STDMETHODCALLTYPE environment_version(EnvironmentI* self, LPWSTR* value)
   ENVIRONMENT_ENTER("get_BrowserVersionString");
   return put_text("120.0.0.0", value);
 }
-HRESULT STDMETHODCALLTYPE environment_add_exited(EnvironmentI* self,
-                                                 ICoreWebView2BrowserProcessExitedEventHandler* h,
-                                                 EventRegistrationToken* token) {
-  auto* o = reinterpret_cast<Environment*>(self);
-  return o->events.add(o, "BrowserProcessExited", h, token);
-}
-HRESULT STDMETHODCALLTYPE environment_remove_exited(EnvironmentI* self,
-                                                    EventRegistrationToken token) {
-  auto* o = reinterpret_cast<Environment*>(self);
-  return o->events.remove(o, "BrowserProcessExited", token);
-}
-
 void environment_gone(Object* object) {
   static_cast<Environment*>(object)->events.release_all();
 }
@@ -72,8 +60,7 @@ Environment* make_environment() {
     v.CreateCoreWebView2Controller = &environment_create_controller;
     v.CreateWebResourceResponse = &environment_create_response;
     v.get_BrowserVersionString = &environment_version;
-    v.add_BrowserProcessExited = &environment_add_exited;
-    v.remove_BrowserProcessExited = &environment_remove_exited;
+    SET_EVENT(v, Environment, BrowserProcessExited);
     return v;
   }();
   static const IID* const kVersions[] = {

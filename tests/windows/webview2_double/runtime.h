@@ -117,6 +117,23 @@ struct Events {
   }
 };
 
+// The add_ and remove_ slots of an event of the view, a controller or the environment (`Owner`,
+// with its `events`): every event registers the same way, named in the log by its slot.
+template <typename Owner, Name event, typename Interface, typename Handler>
+HRESULT STDMETHODCALLTYPE add_handler(Interface* self, Handler* handler,
+                                      EventRegistrationToken* token) {
+  auto* o = reinterpret_cast<Owner*>(self);
+  return o->events.add(o, event.text, handler, token);
+}
+template <typename Owner, Name event, typename Interface>
+HRESULT STDMETHODCALLTYPE remove_handler(Interface* self, EventRegistrationToken token) {
+  auto* o = reinterpret_cast<Owner*>(self);
+  return o->events.remove(o, event.text, token);
+}
+#define SET_EVENT(vtbl, Owner, Event)               \
+  (vtbl).add_##Event = &add_handler<Owner, #Event>; \
+  (vtbl).remove_##Event = &remove_handler<Owner, #Event>
+
 struct Deferral : Object {
   std::function<void()> completed;
   bool done = false;

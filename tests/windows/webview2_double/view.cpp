@@ -254,39 +254,6 @@ HRESULT STDMETHODCALLTYPE view_stop(ICoreWebView2* self) {
   return S_OK;
 }
 
-#define VIEW_EVENT(Name, Handler)                                                  \
-  HRESULT STDMETHODCALLTYPE view_add_##Name(ICoreWebView2* self, Handler* handler, \
-                                            EventRegistrationToken* token) {       \
-    auto* o = reinterpret_cast<View*>(self);                                       \
-    return o->events.add(o, #Name, handler, token);                                \
-  }                                                                                \
-  HRESULT STDMETHODCALLTYPE view_remove_##Name(ICoreWebView2* self,                \
-                                               EventRegistrationToken token) {     \
-    auto* o = reinterpret_cast<View*>(self);                                       \
-    return o->events.remove(o, #Name, token);                                      \
-  }
-VIEW_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
-VIEW_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler)
-VIEW_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler)
-VIEW_EVENT(HistoryChanged, ICoreWebView2HistoryChangedEventHandler)
-VIEW_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
-VIEW_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler)
-VIEW_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
-VIEW_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
-VIEW_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler)
-VIEW_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler)
-VIEW_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler)
-VIEW_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler)
-VIEW_EVENT(DocumentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandler)
-VIEW_EVENT(ContainsFullScreenElementChanged,
-           ICoreWebView2ContainsFullScreenElementChangedEventHandler)
-VIEW_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler)
-VIEW_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler)
-
-#define SET_VIEW_EVENT(Name)       \
-  v.add_##Name = &view_add_##Name; \
-  v.remove_##Name = &view_remove_##Name
-
 View* make_view(Controller* controller) {
   static const auto vtbl = [] {
     auto v = make_vtbl<ICoreWebView2Vtbl, ICoreWebView2>();
@@ -301,22 +268,22 @@ View* make_view(Controller* controller) {
     v.PostWebMessageAsJson = &view_post_json;
     v.PostWebMessageAsString = &view_post_string;
     v.AddWebResourceRequestedFilter = &view_add_filter;
-    SET_VIEW_EVENT(NavigationStarting);
-    SET_VIEW_EVENT(ContentLoading);
-    SET_VIEW_EVENT(SourceChanged);
-    SET_VIEW_EVENT(HistoryChanged);
-    SET_VIEW_EVENT(NavigationCompleted);
-    SET_VIEW_EVENT(FrameNavigationStarting);
-    SET_VIEW_EVENT(FrameNavigationCompleted);
-    SET_VIEW_EVENT(ScriptDialogOpening);
-    SET_VIEW_EVENT(PermissionRequested);
-    SET_VIEW_EVENT(ProcessFailed);
-    SET_VIEW_EVENT(WebMessageReceived);
-    SET_VIEW_EVENT(NewWindowRequested);
-    SET_VIEW_EVENT(DocumentTitleChanged);
-    SET_VIEW_EVENT(ContainsFullScreenElementChanged);
-    SET_VIEW_EVENT(WebResourceRequested);
-    SET_VIEW_EVENT(WindowCloseRequested);
+    SET_EVENT(v, View, NavigationStarting);
+    SET_EVENT(v, View, ContentLoading);
+    SET_EVENT(v, View, SourceChanged);
+    SET_EVENT(v, View, HistoryChanged);
+    SET_EVENT(v, View, NavigationCompleted);
+    SET_EVENT(v, View, FrameNavigationStarting);
+    SET_EVENT(v, View, FrameNavigationCompleted);
+    SET_EVENT(v, View, ScriptDialogOpening);
+    SET_EVENT(v, View, PermissionRequested);
+    SET_EVENT(v, View, ProcessFailed);
+    SET_EVENT(v, View, WebMessageReceived);
+    SET_EVENT(v, View, NewWindowRequested);
+    SET_EVENT(v, View, DocumentTitleChanged);
+    SET_EVENT(v, View, ContainsFullScreenElementChanged);
+    SET_EVENT(v, View, WebResourceRequested);
+    SET_EVENT(v, View, WindowCloseRequested);
     return v;
   }();
   auto* view = make<View>("ICoreWebView2", {&IID_ICoreWebView2});
