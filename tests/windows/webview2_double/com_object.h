@@ -116,6 +116,14 @@ struct Name {
   constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
 };
 
+// The versions of an interface an object offers: the first `newest` of `versions` (oldest first,
+// at least one), as an older runtime knows nothing of the newer ones.
+template <std::size_t N>
+std::vector<const IID*> versions_up_to(const IID* const (&versions)[N], int newest) {
+  const auto offered = static_cast<std::size_t>(std::clamp(newest, 1, static_cast<int>(N)));
+  return {versions, versions + offered};
+}
+
 // Text for the log.
 std::string utf8(const wchar_t* text);
 std::wstring wide(const std::string& text);

@@ -47,9 +47,8 @@ Settings* make_settings() {
       &IID_ICoreWebView2Settings,  &IID_ICoreWebView2Settings2, &IID_ICoreWebView2Settings3,
       &IID_ICoreWebView2Settings4, &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6,
       &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8, &IID_ICoreWebView2Settings9};
-  const int offered = std::max(1, std::min(9, scenario().config.settings_version));
   auto* s = make<Settings>("ICoreWebView2Settings",
-                           std::vector<const IID*>(kVersions, kVersions + offered));
+                           versions_up_to(kVersions, scenario().config.settings_version));
   s->vtbl = &vtbl;
   return s;
 }

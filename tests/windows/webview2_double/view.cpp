@@ -17,11 +17,6 @@ HRESULT gone_result() {
   return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
-bool view_unusable(View* view) {
-  return view->controller == nullptr || view->controller->closed ||
-         view->controller->environment->gone;
-}
-
 void run_scenario();
 
 bool matches(const std::string& pattern, const std::string& uri) {
@@ -139,17 +134,8 @@ void view_gone(Object* object) {
   }
 }
 
-#define VIEW_ENTER(name)                     \
-  auto* o = reinterpret_cast<View*>(self);   \
-  if (!enter(o, name))                       \
-    return E_UNEXPECTED;                     \
-  if (view_unusable(o)) {                    \
-    log_call(o, name, json{{"gone", true}}); \
-    return gone_result();                    \
-  }
-
 HRESULT STDMETHODCALLTYPE view_settings(ICoreWebView2* self, ICoreWebView2Settings** value) {
-  VIEW_ENTER("get_Settings");
+  ENTER_USABLE(View, "get_Settings");
   log_call(o, "get_Settings");
   if (o->settings == nullptr) {
     o->settings = make_settings();
@@ -158,11 +144,11 @@ HRESULT STDMETHODCALLTYPE view_settings(ICoreWebView2* self, ICoreWebView2Settin
   return hand_out(o->settings, value);
 }
 HRESULT STDMETHODCALLTYPE view_source(ICoreWebView2* self, LPWSTR* value) {
-  VIEW_ENTER("get_Source");
+  ENTER_USABLE(View, "get_Source");
   return put_text(o->source, value);
 }
 HRESULT STDMETHODCALLTYPE view_navigate(ICoreWebView2* self, LPCWSTR uri) {
-  VIEW_ENTER("Navigate");
+  ENTER_USABLE(View, "Navigate");
   const std::string target = utf8(uri);
   const HWND parent = o->controller->parent;
   log_call(o, "Navigate",
@@ -180,7 +166,7 @@ HRESULT STDMETHODCALLTYPE view_navigate(ICoreWebView2* self, LPCWSTR uri) {
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2* self) {
-  VIEW_ENTER("Reload");
+  ENTER_USABLE(View, "Reload");
   log_call(o, "Reload");
   post_task([o] { navigate(o, o->source, false, nullptr); });
   return S_OK;
@@ -188,7 +174,7 @@ HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2* self) {
 HRESULT STDMETHODCALLTYPE
 view_add_script(ICoreWebView2* self, LPCWSTR script,
                 ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
-  VIEW_ENTER("AddScriptToExecuteOnDocumentCreated");
+  ENTER_USABLE(View, "AddScriptToExecuteOnDocumentCreated");
   const std::string text = utf8(script);
   const std::string id = "script-" + std::to_string(++o->scripts_added);
   log_call(o, "AddScriptToExecuteOnDocumentCreated", json{{"script", text}, {"id", id}});
@@ -209,7 +195,7 @@ view_add_script(ICoreWebView2* self, LPCWSTR script,
 // Documents created from now on no longer get the script; one already running keeps what it ran.
 // An id the view does not know is ignored, as the runtime ignores it.
 HRESULT STDMETHODCALLTYPE view_remove_script(ICoreWebView2* self, LPCWSTR id) {
-  VIEW_ENTER("RemoveScriptToExecuteOnDocumentCreated");
+  ENTER_USABLE(View, "RemoveScriptToExecuteOnDocumentCreated");
   const std::string wanted = id != nullptr ? utf8(id) : std::string();
   std::size_t removed = 0;
   std::erase_if(o->scripts, [&](const auto& script) {
@@ -223,7 +209,7 @@ HRESULT STDMETHODCALLTYPE view_remove_script(ICoreWebView2* self, LPCWSTR id) {
 }
 HRESULT STDMETHODCALLTYPE view_execute_script(ICoreWebView2* self, LPCWSTR script,
                                               ICoreWebView2ExecuteScriptCompletedHandler* handler) {
-  VIEW_ENTER("ExecuteScript");
+  ENTER_USABLE(View, "ExecuteScript");
   log_call(o, "ExecuteScript",
            json{{"script", utf8(script)}, {"document", o->documents}, {"gone", o->renderer_gone}});
   complete_later(
@@ -231,25 +217,25 @@ HRESULT STDMETHODCALLTYPE view_execute_script(ICoreWebView2* self, LPCWSTR scrip
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_post_json(ICoreWebView2* self, LPCWSTR text) {
-  VIEW_ENTER("PostWebMessageAsJson");
+  ENTER_USABLE(View, "PostWebMessageAsJson");
   log_call(o, "PostWebMessageAsJson", json{{"message", utf8(text)}});
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_post_string(ICoreWebView2* self, LPCWSTR text) {
-  VIEW_ENTER("PostWebMessageAsString");
+  ENTER_USABLE(View, "PostWebMessageAsString");
   log_call(o, "PostWebMessageAsString", json{{"message", utf8(text)}});
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2* self, LPCWSTR uri,
                                           COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
-  VIEW_ENTER("AddWebResourceRequestedFilter");
+  ENTER_USABLE(View, "AddWebResourceRequestedFilter");
   log_call(o, "AddWebResourceRequestedFilter",
            json{{"uri", utf8(uri)}, {"context", static_cast<int>(context)}});
   o->filters.emplace_back(utf8(uri), context);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_stop(ICoreWebView2* self) {
-  VIEW_ENTER("Stop");
+  ENTER_USABLE(View, "Stop");
   log_call(o, "Stop");
   return S_OK;
 }
