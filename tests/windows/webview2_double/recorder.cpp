@@ -33,9 +33,8 @@ constexpr UINT kRunTask = WM_APP + 7;
 constexpr UINT_PTR kPollTimer = 1;
 
 std::wstring log_path() {
-  wchar_t buffer[1024];
-  const DWORD length = GetEnvironmentVariableW(L"ZYNE_WEBVIEW2_LOG", buffer, 1024);
-  return length > 0 && length < 1024 ? std::wstring(buffer, length) : L"webview2-double.log";
+  const std::wstring named = environment_text(L"ZYNE_WEBVIEW2_LOG");
+  return named.empty() ? L"webview2-double.log" : named;
 }
 
 void write_out(State& s, const std::string& text) {
@@ -105,6 +104,12 @@ HWND tasks_window() {
 }
 
 }  // namespace
+
+std::wstring environment_text(const wchar_t* name) {
+  wchar_t buffer[1024];
+  const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
+  return length > 0 && length < 1024 ? std::wstring(buffer, length) : std::wstring();
+}
 
 std::string record(json line) {
   State& s = state();
