@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/wide_text.h"
+
 namespace zyne::webview2_double {
 
 struct Object;
@@ -124,9 +126,10 @@ std::vector<const IID*> versions_up_to(const IID* const (&versions)[N], int newe
   return {versions, versions + offered};
 }
 
-// Text for the log.
-std::string utf8(const wchar_t* text);
-std::wstring wide(const std::string& text);
+// A text of the program's, for the log: one it left out (null) is empty.
+inline std::string utf8(const wchar_t* text) {
+  return text == nullptr ? std::string() : platform::win32::to_utf8(text);
+}
 // A copy in CoTaskMem memory, as WebView2 hands out texts.
 wchar_t* co_task_text(const std::wstring& text);
 
