@@ -9,10 +9,13 @@
 //   node crash_recovery_e2e.mjs WINE_RUN PREFIX POWERSHELL PROBE PROGRAM DOUBLE
 
 import assert from 'node:assert/strict';
-import {execFileSync, spawn} from 'node:child_process';
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+
+import {until} from '../until.mjs';
+import {besideRecordingRuntime, endServer, readLog, wineEnv, windowsPath} from './recording_runtime.mjs';
 
 const [wineRun, prefix, powershell, probe, program, double] = process.argv.slice(2);
 assert.ok(double, 'usage: node crash_recovery_e2e.mjs WINE_RUN PREFIX POWERSHELL PROBE PROGRAM DOUBLE');
@@ -22,28 +25,8 @@ const ORDINARY_SCRIPT = 'restarted: false,';
 const QUESTION = 'The page stopped';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zyne-crash-'));
-const windowsPath = (file) => 'Z:' + path.resolve(file).replaceAll('/', '\\');
-const env = {...process.env, WINEPREFIX: path.resolve(prefix), WINEDEBUG: '-all'};
-const wineserver = fs.existsSync('/usr/lib/wine/wineserver64') ? '/usr/lib/wine/wineserver64' : 'wineserver';
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The program in a folder of its own, beside the recording runtime as its loader.
-const folder = path.join(work, 'ZYNE Zazevi');
-fs.mkdirSync(folder);
-fs.copyFileSync(program, path.join(folder, 'zyne-zazevi.exe'));
-fs.copyFileSync(double, path.join(folder, 'WebView2Loader.dll'));
-
-// A server left running by an earlier test belongs to another (or no) display.
-function restartServer() {
-  if (!fs.existsSync(prefix)) return;
-  for (const flag of ['-k', '-w']) {
-    try {
-      execFileSync(wineserver, [flag], {env, stdio: 'ignore'});
-    } catch {
-      // none was running
-    }
-  }
-}
+const env = wineEnv(prefix);
+const installed = besideRecordingRuntime(path.join(work, 'ZYNE Zazevi'), program, double);
 
 // Output of Windows programs goes to files, never to a pipe (Wine's services would hold it).
 function startWine(args, name, extraEnv = {}) {
@@ -61,16 +44,6 @@ function appliedFile() {
     if (fs.existsSync(file)) return file;
   }
   return null;
-}
-
-async function until(check, what, timeoutMs = 60000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    const value = check();
-    if (value) return value;
-    await sleep(100);
-  }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 // Presses `button` on the question and answers what the dialog said.
@@ -95,8 +68,8 @@ async function runScenario(name, steps, during = async () => {}) {
   const scenario = path.join(work, `${name}.jsonl`);
   const log = path.join(work, `${name}.log.jsonl`);
   fs.writeFileSync(scenario, steps.map((s) => JSON.stringify(s)).join('\n') + '\n');
-  restartServer();
-  const run = startWine([path.join(folder, 'zyne-zazevi.exe')], name, {
+  endServer(prefix);
+  const run = startWine([installed], name, {
     ZYNE_WEBVIEW2_SCENARIO: windowsPath(scenario),
     ZYNE_WEBVIEW2_LOG: windowsPath(log),
   });
@@ -106,14 +79,12 @@ async function runScenario(name, steps, during = async () => {}) {
   const code = await Promise.race([run.exited, hung]);
   clearTimeout(timer);
   if (code === 'hung') {
-    restartServer();  // ends the program with the prefix's server
+    endServer(prefix);  // ends the program with the prefix's server
     throw new Error(`${name}: the program did not end: ${run.output()}`);
   }
-  const lines = fs.existsSync(log) ?
-      fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l)) : [];
-  const faults = lines.filter((l) => l.fault !== undefined);
+  const {lines, faults, unloaded} = readLog(log);
   assert.deepEqual(faults, [], `${name}: the runtime saw faults`);
-  assert.ok(lines.some((l) => l.event === 'unloaded'), `${name}: the runtime's exit check never ran`);
+  assert.ok(unloaded, `${name}: the runtime's exit check never ran`);
   return {code, lines};
 }
 
@@ -164,7 +135,7 @@ const renderer = await runScenario('renderer', [
 ], async () => {
   // The tweak finishes and is recorded while the question is up; then Reload, and then Quit.
   await until(() => appliedFile() && JSON.parse(fs.readFileSync(appliedFile(), 'utf8')).nagle_off === true,
-              'nagle_off in applied.json');
+              'nagle_off in applied.json', 60000);
   const texts = await answerQuestion('Reload');
   for (const expected of ['The page stopped unexpectedly again.', 'Reload', 'Quit',
                           'Reload it to try again, or quit ZYNE Zazevi.']) {

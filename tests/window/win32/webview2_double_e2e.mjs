@@ -6,6 +6,8 @@ import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import {besideRecordingRuntime, endServer, readLog, wineEnv, windowsPath} from './recording_runtime.mjs';
+
 const [wineRun, prefix, powershell, program, double, probe, pageDir, work] = process.argv.slice(2);
 const origin = 'https://app.zyne.invalid';
 const failures = [];
@@ -14,25 +16,14 @@ const check = (ok, what) => {
 };
 
 fs.rmSync(work, {recursive: true, force: true});
-const appDir = path.join(work, 'app');
-fs.mkdirSync(appDir, {recursive: true});
-fs.copyFileSync(program, path.join(appDir, 'zyne-zazevi.exe'));
-fs.copyFileSync(double, path.join(appDir, 'WebView2Loader.dll'));
+const installed = besideRecordingRuntime(path.join(work, 'app'), program, double);
 // A fresh record of what was applied: the prefix keeps it between runs of the test.
 const users = path.join(prefix, 'drive_c', 'users');
 for (const user of fs.existsSync(users) ? fs.readdirSync(users) : []) {
   fs.rmSync(path.join(users, user, 'AppData', 'Roaming', 'ZYNE Zazevi'), {recursive: true, force: true});
 }
-const windowsPath = (file) => 'Z:' + path.resolve(file).replaceAll('/', '\\');
-const wineserver = fs.existsSync('/usr/lib/wine/wineserver64') ? '/usr/lib/wine/wineserver64' : 'wineserver';
-const env = {...process.env, WINEPREFIX: path.resolve(prefix), WINEDEBUG: '-all'};
+const env = wineEnv(prefix);
 
-// A server of an earlier display cannot open windows on this one, and the DPI is read when the
-// server starts.
-function restartServer() {
-  spawnSync(wineserver, ['-k'], {env, stdio: 'ignore'});
-  spawnSync(wineserver, ['-w'], {env, stdio: 'ignore'});
-}
 function wine(args) {
   // Output to files, never a pipe: Wine's services would hold a pipe open.
   const out = fs.openSync(path.join(work, 'wine.out'), 'w');
@@ -43,7 +34,7 @@ function wine(args) {
 let runEnv = env;
 function setDpi(dpi) {
   wine(['reg', 'add', 'HKCU\\Control Panel\\Desktop', '/v', 'LogPixels', '/t', 'REG_DWORD', '/d', String(dpi), '/f']);
-  restartServer();
+  endServer(prefix);
 }
 
 // Runs the program once on `lines` (the scenario), answers its log lines and exit code. With
@@ -59,7 +50,7 @@ async function run(name, lines, {dialog = false} = {}) {
     WINSIM_ROOT: windowsPath(path.join(work, 'pc')),
   };
   const out = fs.openSync(path.join(work, `${name}.out`), 'w');
-  const child = spawn(wineRun, [prefix, powershell, path.join(appDir, 'zyne-zazevi.exe')], {
+  const child = spawn(wineRun, [prefix, powershell, installed], {
     env: runEnv,
     stdio: ['ignore', out, out],
   });
@@ -71,11 +62,8 @@ async function run(name, lines, {dialog = false} = {}) {
   }
   const code = await exited;
   fs.closeSync(out);
-  const entries = fs.existsSync(log)
-    ? fs.readFileSync(log, 'utf8').trim().split('\n').map((line) => JSON.parse(line))
-    : [];
-  for (const entry of entries.filter((e) => e.fault)) failures.push(`${name}: ${entry.fault}`);
-  const unloaded = entries.find((e) => e.event === 'unloaded');
+  const {lines: entries, faults, unloaded} = readLog(log);
+  for (const entry of faults) failures.push(`${name}: ${entry.fault}`);
   check(unloaded !== undefined, `${name}: the runtime's check at exit did not run`);
   check(unloaded === undefined || unloaded.windows_shown === 0, `${name}: a window was left on screen`);
   return {entries, code, texts, bodies: log + '.bodies'};
@@ -133,7 +121,7 @@ const refusedUris = [
 ];
 
 // --- Run 1: the whole page at 96 DPI on a full runtime --------------------------------------------
-restartServer();
+endServer(prefix);
 setDpi(96);
 const burst = 200;
 const workerBurst = 20;
@@ -440,7 +428,7 @@ for (const [name, config, dialog] of [
 }
 
 // The server and its services end with the test, as its display does.
-spawnSync(wineserver, ['-k'], {env, stdio: 'ignore'});
+endServer(prefix);
 if (failures.length) {
   console.error(failures.map((f) => `FAIL: ${f}`).join('\n'));
   process.exit(1);

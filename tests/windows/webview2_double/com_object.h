@@ -16,12 +16,15 @@
 // After windows.h:
 #include <WebView2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/win32/wide_text.h"
 
 namespace zyne::webview2_double {
 
@@ -107,9 +110,26 @@ Vtbl make_vtbl() {
   return vtbl;
 }
 
-// Text for the log.
-std::string utf8(const wchar_t* text);
-std::wstring wide(const std::string& text);
+// A method's name as a template argument: one function template then fills every slot of its
+// kind (a setting's getter, an event's add_) and the log still names the slot.
+template <std::size_t N>
+struct Name {
+  char text[N];
+  constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+// The versions of an interface an object offers: the first `newest` of `versions` (oldest first,
+// at least one), as an older runtime knows nothing of the newer ones.
+template <std::size_t N>
+std::vector<const IID*> versions_up_to(const IID* const (&versions)[N], int newest) {
+  const auto offered = static_cast<std::size_t>(std::clamp(newest, 1, static_cast<int>(N)));
+  return {versions, versions + offered};
+}
+
+// A text of the program's, for the log: one it left out (null) is empty.
+inline std::string utf8(const wchar_t* text) {
+  return text == nullptr ? std::string() : platform::win32::to_utf8(text);
+}
 // A copy in CoTaskMem memory, as WebView2 hands out texts.
 wchar_t* co_task_text(const std::wstring& text);
 

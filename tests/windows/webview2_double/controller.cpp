@@ -21,15 +21,6 @@ void controller_gone(Object* object) {
   close_controller(static_cast<Controller*>(object));
 }
 
-#define CONTROLLER_ENTER(name)                   \
-  auto* o = reinterpret_cast<Controller*>(self); \
-  if (!enter(o, name))                           \
-    return E_UNEXPECTED;                         \
-  if (o->closed || o->environment->gone) {       \
-    log_call(o, name, json{{"gone", true}});     \
-    return gone_result();                        \
-  }
-
 using ControllerI = ICoreWebView2Controller4;
 
 json rect_json(const RECT& rect) {
@@ -37,12 +28,12 @@ json rect_json(const RECT& rect) {
 }
 
 HRESULT STDMETHODCALLTYPE controller_view(ControllerI* self, ICoreWebView2** value) {
-  CONTROLLER_ENTER("get_CoreWebView2");
+  ENTER_USABLE(Controller, "get_CoreWebView2");
   log_call(o, "get_CoreWebView2");
   return hand_out(o->view, value);
 }
 HRESULT STDMETHODCALLTYPE controller_put_bounds(ControllerI* self, RECT bounds) {
-  CONTROLLER_ENTER("put_Bounds");
+  ENTER_USABLE(Controller, "put_Bounds");
   RECT client{};
   GetClientRect(o->parent, &client);
   log_call(o, "put_Bounds", json{{"bounds", rect_json(bounds)}, {"client", rect_json(client)}});
@@ -50,34 +41,34 @@ HRESULT STDMETHODCALLTYPE controller_put_bounds(ControllerI* self, RECT bounds) 
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_get_bounds(ControllerI* self, RECT* bounds) {
-  CONTROLLER_ENTER("get_Bounds");
+  ENTER_USABLE(Controller, "get_Bounds");
   *bounds = o->bounds;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_put_visible(ControllerI* self, BOOL value) {
-  CONTROLLER_ENTER("put_IsVisible");
+  ENTER_USABLE(Controller, "put_IsVisible");
   log_call(o, "put_IsVisible", json{{"visible", value != FALSE}});
   o->visible = value;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_get_visible(ControllerI* self, BOOL* value) {
-  CONTROLLER_ENTER("get_IsVisible");
+  ENTER_USABLE(Controller, "get_IsVisible");
   *value = o->visible;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_move_focus(ControllerI* self,
                                                 COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-  CONTROLLER_ENTER("MoveFocus");
+  ENTER_USABLE(Controller, "MoveFocus");
   log_call(o, "MoveFocus", json{{"reason", static_cast<int>(reason)}});
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_parent_moved(ControllerI* self) {
-  CONTROLLER_ENTER("NotifyParentWindowPositionChanged");
+  ENTER_USABLE(Controller, "NotifyParentWindowPositionChanged");
   log_call(o, "NotifyParentWindowPositionChanged");
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_get_parent(ControllerI* self, HWND* value) {
-  CONTROLLER_ENTER("get_ParentWindow");
+  ENTER_USABLE(Controller, "get_ParentWindow");
   *value = o->parent;
   return S_OK;
 }
@@ -90,45 +81,28 @@ HRESULT STDMETHODCALLTYPE controller_close(ControllerI* self) {
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_put_background(ControllerI* self, COREWEBVIEW2_COLOR colour) {
-  CONTROLLER_ENTER("put_DefaultBackgroundColor");
+  ENTER_USABLE(Controller, "put_DefaultBackgroundColor");
   log_call(o, "put_DefaultBackgroundColor",
            json{{"argb", json{colour.A, colour.R, colour.G, colour.B}}});
   o->background = colour;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_get_background(ControllerI* self, COREWEBVIEW2_COLOR* colour) {
-  CONTROLLER_ENTER("get_DefaultBackgroundColor");
+  ENTER_USABLE(Controller, "get_DefaultBackgroundColor");
   *colour = o->background;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_put_drop(ControllerI* self, BOOL value) {
-  CONTROLLER_ENTER("put_AllowExternalDrop");
+  ENTER_USABLE(Controller, "put_AllowExternalDrop");
   log_call(o, "put_AllowExternalDrop", json{{"value", value != FALSE}});
   o->allow_drop = value;
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE controller_get_drop(ControllerI* self, BOOL* value) {
-  CONTROLLER_ENTER("get_AllowExternalDrop");
+  ENTER_USABLE(Controller, "get_AllowExternalDrop");
   *value = o->allow_drop;
   return S_OK;
 }
-
-#define CONTROLLER_EVENT(Name, Handler)                                                \
-  HRESULT STDMETHODCALLTYPE controller_add_##Name(ControllerI* self, Handler* handler, \
-                                                  EventRegistrationToken* token) {     \
-    auto* o = reinterpret_cast<Controller*>(self);                                     \
-    return o->events.add(o, #Name, handler, token);                                    \
-  }                                                                                    \
-  HRESULT STDMETHODCALLTYPE controller_remove_##Name(ControllerI* self,                \
-                                                     EventRegistrationToken token) {   \
-    auto* o = reinterpret_cast<Controller*>(self);                                     \
-    return o->events.remove(o, #Name, token);                                          \
-  }
-CONTROLLER_EVENT(ZoomFactorChanged, ICoreWebView2ZoomFactorChangedEventHandler)
-CONTROLLER_EVENT(MoveFocusRequested, ICoreWebView2MoveFocusRequestedEventHandler)
-CONTROLLER_EVENT(GotFocus, ICoreWebView2FocusChangedEventHandler)
-CONTROLLER_EVENT(LostFocus, ICoreWebView2FocusChangedEventHandler)
-CONTROLLER_EVENT(AcceleratorKeyPressed, ICoreWebView2AcceleratorKeyPressedEventHandler)
 
 Controller* make_controller(Environment* environment, HWND parent) {
   static const auto vtbl = [] {
@@ -146,24 +120,18 @@ Controller* make_controller(Environment* environment, HWND parent) {
     v.get_DefaultBackgroundColor = &controller_get_background;
     v.put_AllowExternalDrop = &controller_put_drop;
     v.get_AllowExternalDrop = &controller_get_drop;
-    v.add_ZoomFactorChanged = &controller_add_ZoomFactorChanged;
-    v.remove_ZoomFactorChanged = &controller_remove_ZoomFactorChanged;
-    v.add_MoveFocusRequested = &controller_add_MoveFocusRequested;
-    v.remove_MoveFocusRequested = &controller_remove_MoveFocusRequested;
-    v.add_GotFocus = &controller_add_GotFocus;
-    v.remove_GotFocus = &controller_remove_GotFocus;
-    v.add_LostFocus = &controller_add_LostFocus;
-    v.remove_LostFocus = &controller_remove_LostFocus;
-    v.add_AcceleratorKeyPressed = &controller_add_AcceleratorKeyPressed;
-    v.remove_AcceleratorKeyPressed = &controller_remove_AcceleratorKeyPressed;
+    SET_EVENT(v, Controller, ZoomFactorChanged);
+    SET_EVENT(v, Controller, MoveFocusRequested);
+    SET_EVENT(v, Controller, GotFocus);
+    SET_EVENT(v, Controller, LostFocus);
+    SET_EVENT(v, Controller, AcceleratorKeyPressed);
     return v;
   }();
   static const IID* const kVersions[] = {
       &IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2, &IID_ICoreWebView2Controller3,
       &IID_ICoreWebView2Controller4};
-  const int offered = std::max(1, std::min(4, scenario().config.controller_version));
   auto* c = make<Controller>("ICoreWebView2Controller",
-                             std::vector<const IID*>(kVersions, kVersions + offered));
+                             versions_up_to(kVersions, scenario().config.controller_version));
   c->vtbl = &vtbl;
   c->last_release = &controller_gone;
   c->environment = environment;

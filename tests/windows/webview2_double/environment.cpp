@@ -8,19 +8,10 @@ namespace zyne::webview2_double {
 
 using EnvironmentI = ICoreWebView2Environment5;
 
-#define ENVIRONMENT_ENTER(name)                   \
-  auto* o = reinterpret_cast<Environment*>(self); \
-  if (!enter(o, name))                            \
-    return E_UNEXPECTED;                          \
-  if (o->gone) {                                  \
-    log_call(o, name, json{{"gone", true}});      \
-    return gone_result();                         \
-  }
-
 HRESULT STDMETHODCALLTYPE
 environment_create_controller(EnvironmentI* self, HWND parent,
                               ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
-  ENVIRONMENT_ENTER("CreateCoreWebView2Controller");
+  ENTER_USABLE(Environment, "CreateCoreWebView2Controller");
   log_call(o, "CreateCoreWebView2Controller",
            json{{"parent_is_window", IsWindow(parent) != FALSE}});
   const HRESULT result = scenario().config.controller;
@@ -38,7 +29,7 @@ environment_create_controller(EnvironmentI* self, HWND parent,
 HRESULT STDMETHODCALLTYPE environment_create_response(EnvironmentI* self, IStream* content,
                                                       int status, LPCWSTR reason, LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** value) {
-  ENVIRONMENT_ENTER("CreateWebResourceResponse");
+  ENTER_USABLE(Environment, "CreateWebResourceResponse");
   log_call(o, "CreateWebResourceResponse",
            json{{"status", status}, {"reason", utf8(reason)}, {"headers", utf8(headers)}});
   Response* response = make_response(content, status, utf8(reason), utf8(headers));
@@ -47,21 +38,9 @@ HRESULT STDMETHODCALLTYPE environment_create_response(EnvironmentI* self, IStrea
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE environment_version(EnvironmentI* self, LPWSTR* value) {
-  ENVIRONMENT_ENTER("get_BrowserVersionString");
+  ENTER_USABLE(Environment, "get_BrowserVersionString");
   return put_text("120.0.0.0", value);
 }
-HRESULT STDMETHODCALLTYPE environment_add_exited(EnvironmentI* self,
-                                                 ICoreWebView2BrowserProcessExitedEventHandler* h,
-                                                 EventRegistrationToken* token) {
-  auto* o = reinterpret_cast<Environment*>(self);
-  return o->events.add(o, "BrowserProcessExited", h, token);
-}
-HRESULT STDMETHODCALLTYPE environment_remove_exited(EnvironmentI* self,
-                                                    EventRegistrationToken token) {
-  auto* o = reinterpret_cast<Environment*>(self);
-  return o->events.remove(o, "BrowserProcessExited", token);
-}
-
 void environment_gone(Object* object) {
   static_cast<Environment*>(object)->events.release_all();
 }
@@ -72,16 +51,14 @@ Environment* make_environment() {
     v.CreateCoreWebView2Controller = &environment_create_controller;
     v.CreateWebResourceResponse = &environment_create_response;
     v.get_BrowserVersionString = &environment_version;
-    v.add_BrowserProcessExited = &environment_add_exited;
-    v.remove_BrowserProcessExited = &environment_remove_exited;
+    SET_EVENT(v, Environment, BrowserProcessExited);
     return v;
   }();
   static const IID* const kVersions[] = {
       &IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2, &IID_ICoreWebView2Environment3,
       &IID_ICoreWebView2Environment4, &IID_ICoreWebView2Environment5};
-  const int offered = std::max(1, std::min(5, scenario().config.environment_version));
   auto* e = make<Environment>("ICoreWebView2Environment",
-                              std::vector<const IID*>(kVersions, kVersions + offered));
+                              versions_up_to(kVersions, scenario().config.environment_version));
   e->vtbl = &vtbl;
   e->last_release = &environment_gone;
   return e;

@@ -35,7 +35,7 @@ HRESULT put_text(const std::string& text, LPWSTR* out) {
   if (out == nullptr) {
     return E_POINTER;
   }
-  *out = co_task_text(wide(text));
+  *out = co_task_text(platform::win32::to_wide(text));
   return S_OK;
 }
 

@@ -33,9 +33,8 @@ constexpr UINT kRunTask = WM_APP + 7;
 constexpr UINT_PTR kPollTimer = 1;
 
 std::wstring log_path() {
-  wchar_t buffer[1024];
-  const DWORD length = GetEnvironmentVariableW(L"ZYNE_WEBVIEW2_LOG", buffer, 1024);
-  return length > 0 && length < 1024 ? std::wstring(buffer, length) : L"webview2-double.log";
+  const std::wstring named = environment_text(L"ZYNE_WEBVIEW2_LOG");
+  return named.empty() ? L"webview2-double.log" : named;
 }
 
 void write_out(State& s, const std::string& text) {
@@ -105,6 +104,12 @@ HWND tasks_window() {
 }
 
 }  // namespace
+
+std::wstring environment_text(const wchar_t* name) {
+  wchar_t buffer[1024];
+  const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
+  return length > 0 && length < 1024 ? std::wstring(buffer, length) : std::wstring();
+}
 
 std::string record(json line) {
   State& s = state();
@@ -301,26 +306,6 @@ void check_at_unload() {
 }
 
 // --- Text -------------------------------------------------------------------------------------
-
-std::string utf8(const wchar_t* text) {
-  if (text == nullptr) {
-    return {};
-  }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size - 1 : 0, '\0');
-  if (size > 1) {
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  }
-  return out;
-}
-
-std::wstring wide(const std::string& text) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
 
 wchar_t* co_task_text(const std::wstring& text) {
   auto* copy = static_cast<wchar_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));

@@ -15,6 +15,10 @@
 
 namespace zyne::webview2_double {
 
+// A variable of the process's environment (ZYNE_WEBVIEW2_LOG, ZYNE_WEBVIEW2_SCENARIO); empty when
+// unset or too long to be a path.
+std::wstring environment_text(const wchar_t* name);
+
 // Appends a line (a "seq" member is added) and answers its text.
 std::string record(nlohmann::json line);
 void fault(const std::string& what);

@@ -117,6 +117,23 @@ struct Events {
   }
 };
 
+// The add_ and remove_ slots of an event of the view, a controller or the environment (`Owner`,
+// with its `events`): every event registers the same way, named in the log by its slot.
+template <typename Owner, Name event, typename Interface, typename Handler>
+HRESULT STDMETHODCALLTYPE add_handler(Interface* self, Handler* handler,
+                                      EventRegistrationToken* token) {
+  auto* o = reinterpret_cast<Owner*>(self);
+  return o->events.add(o, event.text, handler, token);
+}
+template <typename Owner, Name event, typename Interface>
+HRESULT STDMETHODCALLTYPE remove_handler(Interface* self, EventRegistrationToken token) {
+  auto* o = reinterpret_cast<Owner*>(self);
+  return o->events.remove(o, event.text, token);
+}
+#define SET_EVENT(vtbl, Owner, Event)               \
+  (vtbl).add_##Event = &add_handler<Owner, #Event>; \
+  (vtbl).remove_##Event = &remove_handler<Owner, #Event>
+
 struct Deferral : Object {
   std::function<void()> completed;
   bool done = false;
@@ -238,6 +255,18 @@ struct View : Object {
   bool loaded_once = false;
 };
 
+// Whether an object can no longer serve the program: its browser process exited, or (a controller
+// and its view) the controller was closed.
+inline bool unusable(const Environment* environment) {
+  return environment->gone;
+}
+inline bool unusable(const Controller* controller) {
+  return controller->closed || unusable(controller->environment);
+}
+inline bool unusable(const View* view) {
+  return view->controller == nullptr || unusable(view->controller);
+}
+
 // The ids of the scripts a new document gets now.
 json script_ids(const View* view);
 
@@ -278,6 +307,15 @@ HRESULT put_text(const std::string& text, LPWSTR* out);
   if (!enter(o, name))                     \
   return E_UNEXPECTED
 
+// The start of a method of the environment, a controller or a view: checked as by ENTER, then
+// answered ERROR_INVALID_STATE once the object can no longer serve, as the runtime answers.
+#define ENTER_USABLE(Type, name)             \
+  ENTER(Type, name);                         \
+  if (unusable(o)) {                         \
+    log_call(o, name, json{{"gone", true}}); \
+    return gone_result();                    \
+  }
+
 // Event arguments; each starts with the runtime's own reference.
 Deferral* make_deferral(std::function<void()> completed);
 NavigationStarting* make_navigation_starting(const std::string& uri, std::uint64_t id);
@@ -303,7 +341,6 @@ Settings* make_settings();
 // The page's document key: what the injected script of document `number` would make.
 std::string document_key(int number);
 HRESULT gone_result();
-bool view_unusable(View* view);
 // Asks the program for a resource of the page, as the page's request would. `then` runs once the
 // response is final (after a deferral, if the program took one).
 void request_resource(View* view, const std::string& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,

@@ -13,12 +13,6 @@ HRESULT hresult(const json& value) {
                            : static_cast<HRESULT>(value.get<long>());
 }
 
-std::wstring environment_text(const wchar_t* name) {
-  wchar_t buffer[1024];
-  const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
-  return length > 0 && length < 1024 ? std::wstring(buffer, length) : std::wstring();
-}
-
 Scenario& scenario() {
   static Scenario* const instance = [] {
     auto* loaded = new Scenario;

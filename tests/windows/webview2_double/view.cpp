@@ -17,11 +17,6 @@ HRESULT gone_result() {
   return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
-bool view_unusable(View* view) {
-  return view->controller == nullptr || view->controller->closed ||
-         view->controller->environment->gone;
-}
-
 void run_scenario();
 
 bool matches(const std::string& pattern, const std::string& uri) {
@@ -139,17 +134,8 @@ void view_gone(Object* object) {
   }
 }
 
-#define VIEW_ENTER(name)                     \
-  auto* o = reinterpret_cast<View*>(self);   \
-  if (!enter(o, name))                       \
-    return E_UNEXPECTED;                     \
-  if (view_unusable(o)) {                    \
-    log_call(o, name, json{{"gone", true}}); \
-    return gone_result();                    \
-  }
-
 HRESULT STDMETHODCALLTYPE view_settings(ICoreWebView2* self, ICoreWebView2Settings** value) {
-  VIEW_ENTER("get_Settings");
+  ENTER_USABLE(View, "get_Settings");
   log_call(o, "get_Settings");
   if (o->settings == nullptr) {
     o->settings = make_settings();
@@ -158,11 +144,11 @@ HRESULT STDMETHODCALLTYPE view_settings(ICoreWebView2* self, ICoreWebView2Settin
   return hand_out(o->settings, value);
 }
 HRESULT STDMETHODCALLTYPE view_source(ICoreWebView2* self, LPWSTR* value) {
-  VIEW_ENTER("get_Source");
+  ENTER_USABLE(View, "get_Source");
   return put_text(o->source, value);
 }
 HRESULT STDMETHODCALLTYPE view_navigate(ICoreWebView2* self, LPCWSTR uri) {
-  VIEW_ENTER("Navigate");
+  ENTER_USABLE(View, "Navigate");
   const std::string target = utf8(uri);
   const HWND parent = o->controller->parent;
   log_call(o, "Navigate",
@@ -180,7 +166,7 @@ HRESULT STDMETHODCALLTYPE view_navigate(ICoreWebView2* self, LPCWSTR uri) {
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2* self) {
-  VIEW_ENTER("Reload");
+  ENTER_USABLE(View, "Reload");
   log_call(o, "Reload");
   post_task([o] { navigate(o, o->source, false, nullptr); });
   return S_OK;
@@ -188,7 +174,7 @@ HRESULT STDMETHODCALLTYPE view_reload(ICoreWebView2* self) {
 HRESULT STDMETHODCALLTYPE
 view_add_script(ICoreWebView2* self, LPCWSTR script,
                 ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
-  VIEW_ENTER("AddScriptToExecuteOnDocumentCreated");
+  ENTER_USABLE(View, "AddScriptToExecuteOnDocumentCreated");
   const std::string text = utf8(script);
   const std::string id = "script-" + std::to_string(++o->scripts_added);
   log_call(o, "AddScriptToExecuteOnDocumentCreated", json{{"script", text}, {"id", id}});
@@ -209,7 +195,7 @@ view_add_script(ICoreWebView2* self, LPCWSTR script,
 // Documents created from now on no longer get the script; one already running keeps what it ran.
 // An id the view does not know is ignored, as the runtime ignores it.
 HRESULT STDMETHODCALLTYPE view_remove_script(ICoreWebView2* self, LPCWSTR id) {
-  VIEW_ENTER("RemoveScriptToExecuteOnDocumentCreated");
+  ENTER_USABLE(View, "RemoveScriptToExecuteOnDocumentCreated");
   const std::string wanted = id != nullptr ? utf8(id) : std::string();
   std::size_t removed = 0;
   std::erase_if(o->scripts, [&](const auto& script) {
@@ -223,7 +209,7 @@ HRESULT STDMETHODCALLTYPE view_remove_script(ICoreWebView2* self, LPCWSTR id) {
 }
 HRESULT STDMETHODCALLTYPE view_execute_script(ICoreWebView2* self, LPCWSTR script,
                                               ICoreWebView2ExecuteScriptCompletedHandler* handler) {
-  VIEW_ENTER("ExecuteScript");
+  ENTER_USABLE(View, "ExecuteScript");
   log_call(o, "ExecuteScript",
            json{{"script", utf8(script)}, {"document", o->documents}, {"gone", o->renderer_gone}});
   complete_later(
@@ -231,61 +217,28 @@ HRESULT STDMETHODCALLTYPE view_execute_script(ICoreWebView2* self, LPCWSTR scrip
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_post_json(ICoreWebView2* self, LPCWSTR text) {
-  VIEW_ENTER("PostWebMessageAsJson");
+  ENTER_USABLE(View, "PostWebMessageAsJson");
   log_call(o, "PostWebMessageAsJson", json{{"message", utf8(text)}});
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_post_string(ICoreWebView2* self, LPCWSTR text) {
-  VIEW_ENTER("PostWebMessageAsString");
+  ENTER_USABLE(View, "PostWebMessageAsString");
   log_call(o, "PostWebMessageAsString", json{{"message", utf8(text)}});
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_add_filter(ICoreWebView2* self, LPCWSTR uri,
                                           COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
-  VIEW_ENTER("AddWebResourceRequestedFilter");
+  ENTER_USABLE(View, "AddWebResourceRequestedFilter");
   log_call(o, "AddWebResourceRequestedFilter",
            json{{"uri", utf8(uri)}, {"context", static_cast<int>(context)}});
   o->filters.emplace_back(utf8(uri), context);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE view_stop(ICoreWebView2* self) {
-  VIEW_ENTER("Stop");
+  ENTER_USABLE(View, "Stop");
   log_call(o, "Stop");
   return S_OK;
 }
-
-#define VIEW_EVENT(Name, Handler)                                                  \
-  HRESULT STDMETHODCALLTYPE view_add_##Name(ICoreWebView2* self, Handler* handler, \
-                                            EventRegistrationToken* token) {       \
-    auto* o = reinterpret_cast<View*>(self);                                       \
-    return o->events.add(o, #Name, handler, token);                                \
-  }                                                                                \
-  HRESULT STDMETHODCALLTYPE view_remove_##Name(ICoreWebView2* self,                \
-                                               EventRegistrationToken token) {     \
-    auto* o = reinterpret_cast<View*>(self);                                       \
-    return o->events.remove(o, #Name, token);                                      \
-  }
-VIEW_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
-VIEW_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler)
-VIEW_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler)
-VIEW_EVENT(HistoryChanged, ICoreWebView2HistoryChangedEventHandler)
-VIEW_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
-VIEW_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler)
-VIEW_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler)
-VIEW_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler)
-VIEW_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler)
-VIEW_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler)
-VIEW_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler)
-VIEW_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler)
-VIEW_EVENT(DocumentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandler)
-VIEW_EVENT(ContainsFullScreenElementChanged,
-           ICoreWebView2ContainsFullScreenElementChangedEventHandler)
-VIEW_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler)
-VIEW_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler)
-
-#define SET_VIEW_EVENT(Name)       \
-  v.add_##Name = &view_add_##Name; \
-  v.remove_##Name = &view_remove_##Name
 
 View* make_view(Controller* controller) {
   static const auto vtbl = [] {
@@ -301,22 +254,22 @@ View* make_view(Controller* controller) {
     v.PostWebMessageAsJson = &view_post_json;
     v.PostWebMessageAsString = &view_post_string;
     v.AddWebResourceRequestedFilter = &view_add_filter;
-    SET_VIEW_EVENT(NavigationStarting);
-    SET_VIEW_EVENT(ContentLoading);
-    SET_VIEW_EVENT(SourceChanged);
-    SET_VIEW_EVENT(HistoryChanged);
-    SET_VIEW_EVENT(NavigationCompleted);
-    SET_VIEW_EVENT(FrameNavigationStarting);
-    SET_VIEW_EVENT(FrameNavigationCompleted);
-    SET_VIEW_EVENT(ScriptDialogOpening);
-    SET_VIEW_EVENT(PermissionRequested);
-    SET_VIEW_EVENT(ProcessFailed);
-    SET_VIEW_EVENT(WebMessageReceived);
-    SET_VIEW_EVENT(NewWindowRequested);
-    SET_VIEW_EVENT(DocumentTitleChanged);
-    SET_VIEW_EVENT(ContainsFullScreenElementChanged);
-    SET_VIEW_EVENT(WebResourceRequested);
-    SET_VIEW_EVENT(WindowCloseRequested);
+    SET_EVENT(v, View, NavigationStarting);
+    SET_EVENT(v, View, ContentLoading);
+    SET_EVENT(v, View, SourceChanged);
+    SET_EVENT(v, View, HistoryChanged);
+    SET_EVENT(v, View, NavigationCompleted);
+    SET_EVENT(v, View, FrameNavigationStarting);
+    SET_EVENT(v, View, FrameNavigationCompleted);
+    SET_EVENT(v, View, ScriptDialogOpening);
+    SET_EVENT(v, View, PermissionRequested);
+    SET_EVENT(v, View, ProcessFailed);
+    SET_EVENT(v, View, WebMessageReceived);
+    SET_EVENT(v, View, NewWindowRequested);
+    SET_EVENT(v, View, DocumentTitleChanged);
+    SET_EVENT(v, View, ContainsFullScreenElementChanged);
+    SET_EVENT(v, View, WebResourceRequested);
+    SET_EVENT(v, View, WindowCloseRequested);
     return v;
   }();
   auto* view = make<View>("ICoreWebView2", {&IID_ICoreWebView2});

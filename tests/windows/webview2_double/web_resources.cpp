@@ -1,5 +1,6 @@
 // Web resource requests and responses: the page's files as the page would get them.
 
+#include "platform/win32/handles.h"
 #include "runtime.h"
 
 namespace zyne::webview2_double {
@@ -176,12 +177,11 @@ void record_response(const std::string& uri, Response* response) {
   }
   static int bodies = 0;
   const std::wstring file = body_file(++bodies);
-  const HANDLE out =
-      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (out != INVALID_HANDLE_VALUE) {
+  const auto out = platform::win32::adopt_file(
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (out) {
     DWORD written = 0;
-    WriteFile(out, body.data(), static_cast<DWORD>(body.size()), &written, nullptr);
-    CloseHandle(out);
+    WriteFile(out.get(), body.data(), static_cast<DWORD>(body.size()), &written, nullptr);
   }
   line["length"] = body.size();
   line["body"] = std::to_string(bodies) + ".bin";
