@@ -225,17 +225,7 @@ std::optional<std::string> allowed(const json& text, const std::string_view (&na
 constexpr std::string_view kAutoTuning[] = {"disabled", "highlyrestricted", "restricted", "normal",
                                             "experimental"};
 constexpr std::string_view kRss[] = {"enabled", "disabled"};
-constexpr std::string_view kTeredo[] = {"disabled",       "client", "enterpriseclient",
-                                        "natawareclient", "server", "default"};
-
-bool is_address(const std::string& text) {
-  return !text.empty() && text.size() <= 45 && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' ||
-           c == ':';
-  });
-}
-
-std::optional<std::string> dns_undo(const json& part) {
+std::string dns_undo(const json& part) {
   if (part["adapter"].is_null()) {
     return std::string();
   }
@@ -245,16 +235,15 @@ std::optional<std::string> dns_undo(const json& part) {
   }
   std::string list;
   for (const auto& server : part["servers"]) {
-    if (!is_address(server.get<std::string>())) {
-      return std::nullopt;
-    }
     list += (list.empty() ? "" : ",") + literal(server.get<std::string>());
   }
   return "Set-DnsClientServerAddress -InterfaceAlias " + alias + " -ServerAddresses (" + list +
          "); ";
 }
 
-// The part of the undo script for one facet; nullopt when a recorded value cannot be one.
+// The part of the undo script for one facet of a prior that has the shape is_valid_prior checks
+// (a Teredo state from its list, DNS servers that are addresses); nullopt when a recorded value
+// the shape leaves open cannot be one.
 std::optional<std::string> facet_undo(const Facet& facet, const json& part, UndoPlan& plan) {
   switch (facet.kind) {
     case FacetKind::kRegistry:
@@ -284,13 +273,9 @@ std::optional<std::string> facet_undo(const Facet& facet, const json& part, Undo
       return "netsh int tcp set global autotuninglevel=" + *tuning +
              " | Out-Null; netsh int tcp set global rss=" + *rss + " | Out-Null; ";
     }
-    case FacetKind::kTeredo: {
-      const auto state = allowed(part["state"], kTeredo);
-      if (!state) {
-        return std::nullopt;
-      }
-      return "netsh interface teredo set state " + *state + " | Out-Null; ";
-    }
+    case FacetKind::kTeredo:
+      return "netsh interface teredo set state " + part["state"].get<std::string>() +
+             " | Out-Null; ";
     case FacetKind::kDns:
       return dns_undo(part);
     case FacetKind::kPackages:
