@@ -23,18 +23,13 @@ using prior::decode_text_token;
 using prior::Facet;
 using prior::FacetKind;
 using prior::from_hex;
+using prior::kGuidPattern;
 using prior::parse_guid;
 using prior::parse_signed;
 using prior::parse_unsigned;
 using prior::to_hex;
 
 using Tokens = std::vector<std::string_view>;
-
-constexpr std::string_view kGuidPattern = "[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}";
-
-std::string literal(std::string_view text) {
-  return single_quoted(escape_ps_single_quotes(text));
-}
 
 std::string encoded(std::string_view expression) {
   return "[Convert]::ToBase64String([Text.Encoding]::Unicode.GetBytes([string]" +
@@ -76,7 +71,7 @@ std::string keys_reader(const std::string& head, std::string_view path) {
   const auto chain = key_chain(path);
   for (std::size_t i = 0; i < chain.size(); ++i) {
     const std::string line = head + " key " + std::to_string(i);
-    script += "if (Test-Path -LiteralPath " + literal(chain[i]) + ") { \"" + line +
+    script += "if (Test-Path -LiteralPath " + escaped_literal(chain[i]) + ") { \"" + line +
               " 1\" } else { \"" + line + " 0\" }; ";
   }
   return script;
@@ -98,10 +93,10 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
     case FacetKind::kRegistry:
       break;  // read once for the whole set, by shared_reader
     case FacetKind::kInterfaces:
-      script += "foreach ($zk in @(Get-ChildItem -LiteralPath " + literal(facet.target) +
+      script += "foreach ($zk in @(Get-ChildItem -LiteralPath " + escaped_literal(facet.target) +
                 ")) { $zb='b'+" + encoded("$zk.PSChildName") + "; \"" + head + " sub $zb\"; ";
       for (std::size_t j = 0; j < facet.items.size(); ++j) {
-        script += "$zn=" + literal(facet.items[j].name) + "; $zp=\"" + head + " sv $zb " +
+        script += "$zn=" + escaped_literal(facet.items[j].name) + "; $zp=\"" + head + " sv $zb " +
                   std::to_string(j) + "\"; " + value_reader() + "; ";
       }
       script += "}; ";
@@ -117,18 +112,20 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
           "\"" + head + " tk $zb\"; foreach ($zn in @($zk.GetValueNames())) { " + "$zp=\"" + head +
           " tv $zb b\"+" + encoded("$zn") + "; " + value_reader() + " }; ";
       script += keys_reader(head, facet.target) + "if (Test-Path -LiteralPath " +
-                literal(facet.target) + ") { $zk=Get-Item -LiteralPath " + literal(facet.target) +
-                "; $zb='b'; " + tree + "foreach ($zk in @(Get-ChildItem -LiteralPath " +
-                literal(facet.target) + " -Recurse)) { $zb='b'+" +
+                escaped_literal(facet.target) + ") { $zk=Get-Item -LiteralPath " +
+                escaped_literal(facet.target) + "; $zb='b'; " + tree +
+                "foreach ($zk in @(Get-ChildItem -LiteralPath " + escaped_literal(facet.target) +
+                " -Recurse)) { $zb='b'+" +
                 encoded("$zk.Name.Substring(" + std::to_string(cut) + ")") + "; " + tree + "} }; ";
       break;
     }
     case FacetKind::kService: {
       const std::string key = R"(HKLM:\SYSTEM\CurrentControlSet\Services\)" + facet.target;
-      script += "if (Test-Path -LiteralPath " + literal(key) + ") { $zt=(Get-Item -LiteralPath " +
-                literal(key) + ").GetValue('Start'); $zv=@(Get-Service -Name " +
-                literal(facet.target) + "); " + enum_name_step("$zs", "$zv[0].Status") + "; \"" +
-                head + " svc $zt $zs\" } else { \"" + head + " svc Absent\" }; ";
+      script += "if (Test-Path -LiteralPath " + escaped_literal(key) +
+                ") { $zt=(Get-Item -LiteralPath " + escaped_literal(key) +
+                ").GetValue('Start'); $zv=@(Get-Service -Name " + escaped_literal(facet.target) +
+                "); " + enum_name_step("$zs", "$zv[0].Status") + "; \"" + head +
+                " svc $zt $zs\" } else { \"" + head + " svc Absent\" }; ";
       break;
     }
     case FacetKind::kActiveScheme:
@@ -233,12 +230,12 @@ std::string shared_reader(const SharedReads& reads) {
   }
   std::string keys = "@(-1)";
   for (std::size_t i = 0; i < reads.keys.size(); ++i) {
-    keys += ",@(" + std::to_string(i) + "," + literal(reads.keys[i]) + ")";
+    keys += ",@(" + std::to_string(i) + "," + escaped_literal(reads.keys[i]) + ")";
   }
   std::string values = "@(-1)";
   for (std::size_t n = 0; n < reads.values.size(); ++n) {
     values += ",@(" + std::to_string(reads.values[n].first) + "," +
-              literal(reads.values[n].second) + "," + std::to_string(n) + ")";
+              escaped_literal(reads.values[n].second) + "," + std::to_string(n) + ")";
   }
   return "$zy=@(" + keys +
          "); foreach ($zi in $zy) { if ($zi.Count -gt 1) { if (Test-Path -LiteralPath $zi[1]) { "
