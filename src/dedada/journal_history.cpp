@@ -13,15 +13,6 @@ namespace {
 
 using OpenPriors = std::map<std::string, OpenPrior, std::less<>>;
 
-// The prior state this apply recorded for `id`: nothing when it recorded none, or null.
-const PriorState* recorded_prior(const JournalEntry& line, const std::string& id) {
-  if (!line.prior) {
-    return nullptr;
-  }
-  const auto found = line.prior->find(id);
-  return found == line.prior->end() || found->is_null() ? nullptr : &*found;
-}
-
 void describe(HistoryEntry& shown, const OpenPriors& open) {
   const JournalEntry& line = shown.line;
   if (line.action != JournalAction::kApply || !line.prior) {
