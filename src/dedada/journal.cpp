@@ -54,11 +54,8 @@ std::optional<std::string> last_append_problem() {
 
 Result<fs::path> journal_folder() {
   Result<fs::path> folder = store_folder_in(platform::roaming_app_data_dir());
-  if (!folder) {
-    if (folder.error() == kNoStoreFolderText) {
-      return Error{"the roaming application-data folder is unknown, so journal.jsonl has no place"};
-    }
-    return folder;
+  if (!folder && folder.error() == kNoStoreFolderText) {
+    return Error{"the roaming application-data folder is unknown, so journal.jsonl has no place"};
   }
   return folder;
 }
