@@ -43,9 +43,9 @@ void StoreFolder::TearDown() {
 }
 #endif
 
-void StoreFolder::write_store(std::string_view bytes) const {
-  fs::create_directories(store_file().parent_path());
-  std::ofstream out(store_file(), std::ios::binary | std::ios::trunc);
+void StoreFolder::write_file(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

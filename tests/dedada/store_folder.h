@@ -19,8 +19,11 @@ class StoreFolder : public ::testing::Test {
   std::filesystem::path damaged_file() const {
     return root_ / "ZYNE Zazevi" / "applied.json.damaged";
   }
-  void write_store(std::string_view bytes) const;
+  std::filesystem::path journal_file() const { return root_ / "ZYNE Zazevi" / "journal.jsonl"; }
+  void write_store(std::string_view bytes) const { write_file(store_file(), bytes); }
   std::string read_store() const { return read_file(store_file()); }
+  // Writes `bytes` as the whole file, creating its folder.
+  static void write_file(const std::filesystem::path& file, std::string_view bytes);
   static std::string read_file(const std::filesystem::path& file);
 
  private:
