@@ -451,24 +451,21 @@ std::optional<json> key_tree_from(const Facet& facet, const FacetLines& lines) {
     const Tokens& line = lines[next++];
     if (line.size() == 2 && line[0] == "tk") {
       const auto sub = decode_text_token(line[1]);
-      if (!sub || (tree.empty() != sub->empty())) {
-        return std::nullopt;  // the root comes first, and only first
+      if (!sub) {
+        return std::nullopt;
       }
       current = std::string(line[1]);
       tree.push_back({{"sub", *sub}, {"values", json::array()}});
     } else if (line.size() >= 4 && line[0] == "tv" && !tree.empty() && line[1] == current) {
       const auto name = decode_text_token(line[2]);
       auto value = name ? value_from(*name, line, 3) : std::nullopt;
-      if (!value || !(*value)["exists"].get<bool>()) {
+      if (!value) {
         return std::nullopt;
       }
       tree.back()["values"].push_back(std::move(*value));
     } else {
       return std::nullopt;
     }
-  }
-  if (keys->first == tree.empty()) {
-    return std::nullopt;
   }
   return json{{"kind", "key_tree"},
               {"path", facet.target},
@@ -495,7 +492,7 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
       }
       const auto start =
           line.size() == 3 && line[0] == "svc" ? parse_unsigned(line[1]) : std::nullopt;
-      if (!start || *start > 4) {
+      if (!start) {
         return std::nullopt;
       }
       return json{{"kind", "service"},
@@ -654,8 +651,10 @@ std::optional<PriorState> prior_from(const TweakEntry& entry, const std::vector<
     parts.push_back(std::move(*part));
   }
   json prior = {{"tweak", entry.id}, {"facets", std::move(parts)}};
-  // What undo would refuse (a netsh state outside its list, a server that is no address) is
-  // not a prior that can be undone to: unknown, as an unreadable one.
+  // The readers above take the lines apart; whether what they made is a prior state at all (a
+  // start type beyond Disabled, a key tree whose root is not its first key or holds an absent
+  // value, a netsh state outside its list, a server that is no address) is the shape's to say, as
+  // for a prior read back from the journal. One that is not is unknown, as an unreadable one.
   if (!prior::is_valid_prior(entry, prior)) {
     return std::nullopt;
   }
