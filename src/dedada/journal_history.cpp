@@ -1,5 +1,6 @@
 #include "dedada/journal_history.h"
 
+#include <algorithm>
 #include <set>
 
 #include "dedada/journal.h"
@@ -124,11 +125,10 @@ UndoInfo undo_info(const std::optional<std::vector<std::string>>& ids) {
                                                       : UndoAvailability::kImpossible;
         shown.cannot_undo = plan.value().cannot_undo;
         shown.note = plan.value().note;
-        for (RevertVersusUndo& item : compare_revert_and_undo(*tweak, prior)) {
-          shown.differs = shown.differs || item.revert_sets != item.undo_restores;
-          shown.revert_vs_undo.push_back(
-              {std::move(item.item), std::move(item.revert_sets), std::move(item.undo_restores)});
-        }
+        shown.revert_vs_undo = compare_revert_and_undo(*tweak, prior);
+        shown.differs = std::any_of(
+            shown.revert_vs_undo.begin(), shown.revert_vs_undo.end(),
+            [](const RevertVersusUndo& item) { return item.revert_sets != item.undo_restores; });
       }
     }
     info.tweaks.push_back(std::move(shown));
