@@ -21,9 +21,9 @@ using std::chrono::milliseconds;
 constexpr std::size_t kLargestReadableFile = 1 << 20;
 
 // How long an update waits for another program (a virus scanner, a backup tool) to let go of
-// applied.json or its lock file before it tells the user: a scanner holds a file for a few
-// milliseconds, and an update runs on a worker. A status read runs on the window's thread, so it
-// waits far less and answers from what it finds.
+// applied.json before it tells the user (store_lock.h waits as long for the lock file): a scanner
+// holds a file for a few milliseconds, and an update runs on a worker. A status read runs on the
+// window's thread, so it waits far less and answers from what it finds.
 constexpr milliseconds kUpdateWait{1000};
 constexpr milliseconds kStatusWait{100};
 
