@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/platform.h"
 #include "runner/scoped_env.h"
@@ -54,6 +55,19 @@ std::string StoreFolder::read_file(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<Result<platform::ChildOutput>> run_at_once(
+    const std::string& program, const std::vector<std::vector<std::string>>& arguments) {
+  std::vector<Result<platform::ChildOutput>> runs(arguments.size(), Error{"not run"});
+  std::vector<std::thread> children;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    children.emplace_back([&, i] { runs[i] = platform::run_child(program, arguments[i]); });
+  }
+  for (std::thread& child : children) {
+    child.join();
+  }
+  return runs;
 }
 
 }  // namespace zyne::dedada

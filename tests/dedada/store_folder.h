@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace zyne::dedada {
 
@@ -29,5 +32,10 @@ class StoreFolder : public ::testing::Test {
  private:
   std::filesystem::path root_;
 };
+
+// Runs `program` once per list of arguments, all at once (a thread each, since run_child waits for
+// its child): copies of the program working on one store. The outcomes in the lists' order.
+std::vector<Result<platform::ChildOutput>> run_at_once(
+    const std::string& program, const std::vector<std::vector<std::string>>& arguments);
 
 }  // namespace zyne::dedada
