@@ -23,6 +23,7 @@ using prior::decode_text_token;
 using prior::Facet;
 using prior::FacetKind;
 using prior::from_hex;
+using prior::key_chain;
 using prior::kGuidPattern;
 using prior::parse_guid;
 using prior::parse_signed;
@@ -51,19 +52,6 @@ std::string value_reader() {
          "b'+[Convert]::ToBase64String([byte[]]$zd) "
          "} else { throw 'a value of a kind that cannot be written back' } } }; "
          "if ($null -eq $zx) { \"$zp Absent\" } else { \"$zp $zt$zx\" }";
-}
-
-// Every key from the first below the hive down to `path`: "HKCU:\A", "HKCU:\A\B", ...
-std::vector<std::string> key_chain(std::string_view path) {
-  std::vector<std::string> chain;
-  const std::size_t root = path.find(":\\");
-  std::size_t at = root + 2;
-  while (at <= path.size()) {
-    const std::size_t next = std::min(path.find('\\', at), path.size());
-    chain.emplace_back(path.substr(0, next));
-    at = next + 1;
-  }
-  return chain;
 }
 
 std::string keys_reader(const std::string& head, std::string_view path) {

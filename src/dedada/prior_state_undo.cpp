@@ -88,11 +88,7 @@ std::string restore_value(const std::string& key, const json& value) {
 // The keys the apply created, deepest first, each removed only while it holds nothing: a value or
 // subkey the user added since keeps it (and so its parents).
 std::string remove_created_keys(const std::string& path, std::size_t existing_parts) {
-  std::vector<std::string> chain;
-  for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1)) {
-    const std::size_t next = path.find('\\', at + 1);
-    chain.push_back(path.substr(0, next));
-  }
+  const std::vector<std::string> chain = prior::key_chain(path);
   std::string script;
   for (std::size_t i = chain.size(); i > existing_parts; --i) {
     const std::string key = escaped_literal(chain[i - 1]);
