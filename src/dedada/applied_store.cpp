@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "dedada/store_file.h"
 #include "dedada/store_lock.h"
 #include "platform/platform.h"
 
@@ -20,9 +21,9 @@ using std::chrono::milliseconds;
 constexpr std::size_t kLargestReadableFile = 1 << 20;
 
 // How long an update waits for another program (a virus scanner, a backup tool) to let go of
-// applied.json or its lock file before it tells the user: a scanner holds a file for a few
-// milliseconds, and an update runs on a worker. A status read runs on the window's thread, so it
-// waits far less and answers from what it finds.
+// applied.json before it tells the user (store_lock.h waits as long for the lock file): a scanner
+// holds a file for a few milliseconds, and an update runs on a worker. A status read runs on the
+// window's thread, so it waits far less and answers from what it finds.
 constexpr milliseconds kUpdateWait{1000};
 constexpr milliseconds kStatusWait{100};
 
@@ -45,19 +46,12 @@ fs::path sibling(const fs::path& file, std::string_view suffix) {
   return path;
 }
 
-// The file as one read finds it, after waiting out another program that holds it. Access denied
-// is waited for too: on Windows it is also the answer while another program deletes or replaces
-// the file.
-platform::FileBytes read_store_file(const fs::path& file, milliseconds wait) {
-  platform::FileBytes read = wait_out(
-      wait, [&] { return platform::read_regular_file(file, kLargestReadableFile); },
-      [](const platform::FileBytes& bytes) {
-        return bytes.kind == platform::FileBytes::Kind::kBusy ||
-               bytes.kind == platform::FileBytes::Kind::kDenied;
-      });
+// The file after waiting out another program that holds it. A missing file's folder may be
+// missing too: created here rather than on every read, since a file that opens proves the folder
+// exists.
+platform::FileBytes read_applied_file(const fs::path& file, milliseconds wait) {
+  platform::FileBytes read = read_store_file(file, kLargestReadableFile, wait);
   if (read.kind == platform::FileBytes::Kind::kMissing) {
-    // Its folder may be missing too: created here rather than on every read, since a file that
-    // opens proves the folder exists.
     create_folder(file.parent_path());
   }
   return read;
@@ -71,26 +65,18 @@ std::optional<std::string> read_for_status() {
   }
   const fs::path file = folder.value() / "applied.json";
   const StoreLock lock = lock_store_for_read(folder.value());
-  platform::FileBytes read = read_store_file(file, kStatusWait);
+  platform::FileBytes read = read_applied_file(file, kStatusWait);
   if (read.kind != platform::FileBytes::Kind::kRead) {
     return std::nullopt;
   }
   return std::move(read.bytes);
 }
 
-// A read-only file keeps its damage too: the write that follows is refused anyway.
-bool is_read_only(const fs::path& file) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(file, error);
-  return !error && fs::is_regular_file(status) &&
-         (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
 // The map that an update starts from: the file's members, none for a missing file, nothing for a
 // damaged one; or why the file cannot be known. A busy or denied file is never taken for a
 // damaged one: that would move the user's whole record aside for a passing refusal.
 Result<std::optional<AppliedMap>> members_for_change(const fs::path& file) {
-  platform::FileBytes read = read_store_file(file, kUpdateWait);
+  platform::FileBytes read = read_applied_file(file, kUpdateWait);
   switch (read.kind) {
     case platform::FileBytes::Kind::kRead:
       return parse_applied_json(read.bytes);
@@ -184,7 +170,8 @@ Result<void> set_applied(std::string_view id, bool applied) {
   }
   std::optional<AppliedMap> map = std::move(members).value();
   if (!map) {
-    if (is_read_only(file)) {
+    // A read-only file keeps its damage too: the write that follows is refused anyway.
+    if (is_read_only_file(file)) {
       return {};
     }
     if (Result<void> aside = keep_damaged_file_aside(file); !aside) {

@@ -7,6 +7,7 @@
 
 #include "dedada/applied_store_folder.h"
 #include "dedada/journal_priors.h"
+#include "dedada/store_file.h"
 #include "dedada/store_lock.h"
 #include "platform/platform.h"
 
@@ -53,11 +54,8 @@ std::optional<std::string> last_append_problem() {
 
 Result<fs::path> journal_folder() {
   Result<fs::path> folder = store_folder_in(platform::roaming_app_data_dir());
-  if (!folder) {
-    if (folder.error() == kNoStoreFolderText) {
-      return Error{"the roaming application-data folder is unknown, so journal.jsonl has no place"};
-    }
-    return folder;
+  if (!folder && folder.error() == kNoStoreFolderText) {
+    return Error{"the roaming application-data folder is unknown, so journal.jsonl has no place"};
   }
   return folder;
 }
@@ -79,19 +77,7 @@ std::string append_failure_text(const platform::FileError& failure) {
 }
 
 platform::FileBytes read_file(const fs::path& file) {
-  return wait_out(
-      kBusyWait, [&] { return platform::read_regular_file(file, kLargestReadableJournal); },
-      [](const platform::FileBytes& bytes) {
-        return bytes.kind == platform::FileBytes::Kind::kBusy ||
-               bytes.kind == platform::FileBytes::Kind::kDenied;
-      });
-}
-
-bool is_read_only(const fs::path& file) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(file, error);
-  return !error && fs::is_regular_file(status) &&
-         (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  return read_store_file(file, kLargestReadableJournal, kBusyWait);
 }
 
 // The apply lines that opened the streaks still open, in their order, marked as carried.
@@ -200,7 +186,7 @@ JournalContents read_current(std::string_view mentioning) {
     contents.problem = failed;
   } else if (!contents.problem) {
     const Result<fs::path> folder = journal_folder();
-    if (folder && is_read_only(folder.value() / kFileName)) {
+    if (folder && is_read_only_file(folder.value() / kFileName)) {
       contents.problem = "journal.jsonl is read-only, so changes are not recorded in it";
     }
   }

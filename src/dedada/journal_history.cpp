@@ -1,5 +1,6 @@
 #include "dedada/journal_history.h"
 
+#include <algorithm>
 #include <set>
 
 #include "dedada/journal.h"
@@ -12,15 +13,6 @@ namespace zyne::dedada {
 namespace {
 
 using OpenPriors = std::map<std::string, OpenPrior, std::less<>>;
-
-// The prior state this apply recorded for `id`: nothing when it recorded none, or null.
-const PriorState* recorded_prior(const JournalEntry& line, const std::string& id) {
-  if (!line.prior) {
-    return nullptr;
-  }
-  const auto found = line.prior->find(id);
-  return found == line.prior->end() || found->is_null() ? nullptr : &*found;
-}
 
 void describe(HistoryEntry& shown, const OpenPriors& open) {
   const JournalEntry& line = shown.line;
@@ -133,11 +125,10 @@ UndoInfo undo_info(const std::optional<std::vector<std::string>>& ids) {
                                                       : UndoAvailability::kImpossible;
         shown.cannot_undo = plan.value().cannot_undo;
         shown.note = plan.value().note;
-        for (RevertVersusUndo& item : compare_revert_and_undo(*tweak, prior)) {
-          shown.differs = shown.differs || item.revert_sets != item.undo_restores;
-          shown.revert_vs_undo.push_back(
-              {std::move(item.item), std::move(item.revert_sets), std::move(item.undo_restores)});
-        }
+        shown.revert_vs_undo = compare_revert_and_undo(*tweak, prior);
+        shown.differs = std::any_of(
+            shown.revert_vs_undo.begin(), shown.revert_vs_undo.end(),
+            [](const RevertVersusUndo& item) { return item.revert_sets != item.undo_restores; });
       }
     }
     info.tweaks.push_back(std::move(shown));

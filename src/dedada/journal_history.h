@@ -50,11 +50,8 @@ enum class UndoAvailability { kAvailable, kNone, kImpossible };
 // "available", "none", "impossible".
 std::string_view undo_availability_name(UndoAvailability availability);
 
-struct RevertUndoItem {
-  std::string item;
-  std::string revert_sets;
-  std::string undo_restores;
-};
+// The bridge's name for a row of compare_revert_and_undo.
+using RevertUndoItem = RevertVersusUndo;
 
 struct TweakUndoInfo {
   std::string id;

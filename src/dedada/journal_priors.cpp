@@ -12,11 +12,8 @@ void open_streaks(const JournalLine& line, std::size_t index,
       continue;
     }
     std::optional<PriorState> prior;
-    if (entry.prior) {
-      const auto found = entry.prior->find(id);
-      if (found != entry.prior->end() && !found->is_null()) {
-        prior = *found;
-      }
+    if (const PriorState* recorded = recorded_prior(entry, id)) {
+      prior = *recorded;
     }
     if (prior || entry.ok()) {
       open.emplace(id, OpenPrior{entry.entry, index, std::move(prior)});
@@ -25,6 +22,14 @@ void open_streaks(const JournalLine& line, std::size_t index,
 }
 
 }  // namespace
+
+const PriorState* recorded_prior(const JournalEntry& entry, const std::string& id) {
+  if (!entry.prior) {
+    return nullptr;
+  }
+  const auto found = entry.prior->find(id);
+  return found == entry.prior->end() || found->is_null() ? nullptr : &*found;
+}
 
 std::map<std::string, OpenPrior, std::less<>> open_priors(const std::vector<JournalLine>& lines) {
   std::map<std::string, OpenPrior, std::less<>> open;

@@ -30,4 +30,8 @@ struct OpenPrior {
 
 std::map<std::string, OpenPrior, std::less<>> open_priors(const std::vector<JournalLine>& lines);
 
+// The prior state that the apply line `entry` recorded for `id`: nothing when it recorded none for
+// it, or null.
+const PriorState* recorded_prior(const JournalEntry& entry, const std::string& id);
+
 }  // namespace zyne::dedada

@@ -25,4 +25,8 @@ std::optional<unsigned long long> parse_unsigned(std::string_view text);
 // A GUID as 8-4-4-4-12 hex digits (any case), lower-cased; nullopt otherwise.
 std::optional<std::string> parse_guid(std::string_view text);
 
+// A lower-case GUID as a PowerShell regular expression: how the scripts pick plans out of
+// powercfg's output.
+inline constexpr std::string_view kGuidPattern = "[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}";
+
 }  // namespace zyne::dedada::prior

@@ -1,5 +1,6 @@
 #include "dedada/prior_state_facets.h"
 
+#include <algorithm>
 #include <map>
 
 #include "dedada/tweak_rows.h"
@@ -158,6 +159,18 @@ const std::vector<Facet>& facets_of(const TweakEntry& entry) {
   static const std::vector<Facet> none;
   const auto found = table.find(entry.id);
   return found != table.end() ? found->second : none;
+}
+
+std::vector<std::string> key_chain(std::string_view path) {
+  std::vector<std::string> chain;
+  const std::size_t root = path.find(":\\");
+  std::size_t at = root + 2;
+  while (at <= path.size()) {
+    const std::size_t next = std::min(path.find('\\', at), path.size());
+    chain.emplace_back(path.substr(0, next));
+    at = next + 1;
+  }
+  return chain;
 }
 
 }  // namespace zyne::dedada::prior

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dedada/tweak_table.h"
@@ -48,5 +49,10 @@ struct Facet {
 // The facets of a table entry, in a fixed order; a registry row gives one registry facet. Empty
 // only for an id that is not in the table.
 const std::vector<Facet>& facets_of(const TweakEntry& entry);
+
+// Every key of a registry facet's path from the first below the hive down to the path itself
+// ("HKCU:\A", "HKCU:\A\B"): the keys the snapshot tests, that a prior's existing_parts counts
+// from the top, and that the undo removes from the bottom when the apply created them.
+std::vector<std::string> key_chain(std::string_view path);
 
 }  // namespace zyne::dedada::prior

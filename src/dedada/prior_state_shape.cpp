@@ -110,10 +110,7 @@ bool is_values(const json& values, const Facet& facet) {
 }
 
 bool is_key_state(const json& part, const Facet& facet) {
-  std::size_t parts = 0;
-  for (char c : facet.target) {
-    parts += c == '\\' ? 1 : 0;
-  }
+  const std::size_t parts = key_chain(facet.target).size();
   if (!has(part, "path", json::value_t::string) ||
       part["path"].get<std::string>() != facet.target ||
       !has(part, "key_exists", json::value_t::boolean) ||

@@ -23,18 +23,14 @@ using prior::decode_text_token;
 using prior::Facet;
 using prior::FacetKind;
 using prior::from_hex;
+using prior::key_chain;
+using prior::kGuidPattern;
 using prior::parse_guid;
 using prior::parse_signed;
 using prior::parse_unsigned;
 using prior::to_hex;
 
 using Tokens = std::vector<std::string_view>;
-
-constexpr std::string_view kGuidPattern = "[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}";
-
-std::string literal(std::string_view text) {
-  return single_quoted(escape_ps_single_quotes(text));
-}
 
 std::string encoded(std::string_view expression) {
   return "[Convert]::ToBase64String([Text.Encoding]::Unicode.GetBytes([string]" +
@@ -58,25 +54,12 @@ std::string value_reader() {
          "if ($null -eq $zx) { \"$zp Absent\" } else { \"$zp $zt$zx\" }";
 }
 
-// Every key from the first below the hive down to `path`: "HKCU:\A", "HKCU:\A\B", ...
-std::vector<std::string> key_chain(std::string_view path) {
-  std::vector<std::string> chain;
-  const std::size_t root = path.find(":\\");
-  std::size_t at = root + 2;
-  while (at <= path.size()) {
-    const std::size_t next = std::min(path.find('\\', at), path.size());
-    chain.emplace_back(path.substr(0, next));
-    at = next + 1;
-  }
-  return chain;
-}
-
 std::string keys_reader(const std::string& head, std::string_view path) {
   std::string script;
   const auto chain = key_chain(path);
   for (std::size_t i = 0; i < chain.size(); ++i) {
     const std::string line = head + " key " + std::to_string(i);
-    script += "if (Test-Path -LiteralPath " + literal(chain[i]) + ") { \"" + line +
+    script += "if (Test-Path -LiteralPath " + escaped_literal(chain[i]) + ") { \"" + line +
               " 1\" } else { \"" + line + " 0\" }; ";
   }
   return script;
@@ -98,10 +81,10 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
     case FacetKind::kRegistry:
       break;  // read once for the whole set, by shared_reader
     case FacetKind::kInterfaces:
-      script += "foreach ($zk in @(Get-ChildItem -LiteralPath " + literal(facet.target) +
+      script += "foreach ($zk in @(Get-ChildItem -LiteralPath " + escaped_literal(facet.target) +
                 ")) { $zb='b'+" + encoded("$zk.PSChildName") + "; \"" + head + " sub $zb\"; ";
       for (std::size_t j = 0; j < facet.items.size(); ++j) {
-        script += "$zn=" + literal(facet.items[j].name) + "; $zp=\"" + head + " sv $zb " +
+        script += "$zn=" + escaped_literal(facet.items[j].name) + "; $zp=\"" + head + " sv $zb " +
                   std::to_string(j) + "\"; " + value_reader() + "; ";
       }
       script += "}; ";
@@ -117,18 +100,20 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
           "\"" + head + " tk $zb\"; foreach ($zn in @($zk.GetValueNames())) { " + "$zp=\"" + head +
           " tv $zb b\"+" + encoded("$zn") + "; " + value_reader() + " }; ";
       script += keys_reader(head, facet.target) + "if (Test-Path -LiteralPath " +
-                literal(facet.target) + ") { $zk=Get-Item -LiteralPath " + literal(facet.target) +
-                "; $zb='b'; " + tree + "foreach ($zk in @(Get-ChildItem -LiteralPath " +
-                literal(facet.target) + " -Recurse)) { $zb='b'+" +
+                escaped_literal(facet.target) + ") { $zk=Get-Item -LiteralPath " +
+                escaped_literal(facet.target) + "; $zb='b'; " + tree +
+                "foreach ($zk in @(Get-ChildItem -LiteralPath " + escaped_literal(facet.target) +
+                " -Recurse)) { $zb='b'+" +
                 encoded("$zk.Name.Substring(" + std::to_string(cut) + ")") + "; " + tree + "} }; ";
       break;
     }
     case FacetKind::kService: {
       const std::string key = R"(HKLM:\SYSTEM\CurrentControlSet\Services\)" + facet.target;
-      script += "if (Test-Path -LiteralPath " + literal(key) + ") { $zt=(Get-Item -LiteralPath " +
-                literal(key) + ").GetValue('Start'); $zv=@(Get-Service -Name " +
-                literal(facet.target) + "); " + enum_name_step("$zs", "$zv[0].Status") + "; \"" +
-                head + " svc $zt $zs\" } else { \"" + head + " svc Absent\" }; ";
+      script += "if (Test-Path -LiteralPath " + escaped_literal(key) +
+                ") { $zt=(Get-Item -LiteralPath " + escaped_literal(key) +
+                ").GetValue('Start'); $zv=@(Get-Service -Name " + escaped_literal(facet.target) +
+                "); " + enum_name_step("$zs", "$zv[0].Status") + "; \"" + head +
+                " svc $zt $zs\" } else { \"" + head + " svc Absent\" }; ";
       break;
     }
     case FacetKind::kActiveScheme:
@@ -233,12 +218,12 @@ std::string shared_reader(const SharedReads& reads) {
   }
   std::string keys = "@(-1)";
   for (std::size_t i = 0; i < reads.keys.size(); ++i) {
-    keys += ",@(" + std::to_string(i) + "," + literal(reads.keys[i]) + ")";
+    keys += ",@(" + std::to_string(i) + "," + escaped_literal(reads.keys[i]) + ")";
   }
   std::string values = "@(-1)";
   for (std::size_t n = 0; n < reads.values.size(); ++n) {
     values += ",@(" + std::to_string(reads.values[n].first) + "," +
-              literal(reads.values[n].second) + "," + std::to_string(n) + ")";
+              escaped_literal(reads.values[n].second) + "," + std::to_string(n) + ")";
   }
   return "$zy=@(" + keys +
          "); foreach ($zi in $zy) { if ($zi.Count -gt 1) { if (Test-Path -LiteralPath $zi[1]) { "
@@ -454,24 +439,21 @@ std::optional<json> key_tree_from(const Facet& facet, const FacetLines& lines) {
     const Tokens& line = lines[next++];
     if (line.size() == 2 && line[0] == "tk") {
       const auto sub = decode_text_token(line[1]);
-      if (!sub || (tree.empty() != sub->empty())) {
-        return std::nullopt;  // the root comes first, and only first
+      if (!sub) {
+        return std::nullopt;
       }
       current = std::string(line[1]);
       tree.push_back({{"sub", *sub}, {"values", json::array()}});
     } else if (line.size() >= 4 && line[0] == "tv" && !tree.empty() && line[1] == current) {
       const auto name = decode_text_token(line[2]);
       auto value = name ? value_from(*name, line, 3) : std::nullopt;
-      if (!value || !(*value)["exists"].get<bool>()) {
+      if (!value) {
         return std::nullopt;
       }
       tree.back()["values"].push_back(std::move(*value));
     } else {
       return std::nullopt;
     }
-  }
-  if (keys->first == tree.empty()) {
-    return std::nullopt;
   }
   return json{{"kind", "key_tree"},
               {"path", facet.target},
@@ -498,7 +480,7 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
       }
       const auto start =
           line.size() == 3 && line[0] == "svc" ? parse_unsigned(line[1]) : std::nullopt;
-      if (!start || *start > 4) {
+      if (!start) {
         return std::nullopt;
       }
       return json{{"kind", "service"},
@@ -657,8 +639,10 @@ std::optional<PriorState> prior_from(const TweakEntry& entry, const std::vector<
     parts.push_back(std::move(*part));
   }
   json prior = {{"tweak", entry.id}, {"facets", std::move(parts)}};
-  // What undo would refuse (a netsh state outside its list, a server that is no address) is
-  // not a prior that can be undone to: unknown, as an unreadable one.
+  // The readers above take the lines apart; whether what they made is a prior state at all (a
+  // start type beyond Disabled, a key tree whose root is not its first key or holds an absent
+  // value, a netsh state outside its list, a server that is no address) is the shape's to say, as
+  // for a prior read back from the journal. One that is not is unknown, as an unreadable one.
   if (!prior::is_valid_prior(entry, prior)) {
     return std::nullopt;
   }

@@ -16,26 +16,23 @@ namespace {
 using nlohmann::json;
 using prior::Facet;
 using prior::FacetKind;
+using prior::kGuidPattern;
 
 constexpr std::string_view kStoreNote = "Reinstall from the Microsoft Store";
-
-std::string literal(std::string_view text) {
-  return single_quoted(escape_ps_single_quotes(text));
-}
 
 // A text of any content as one PowerShell expression.
 std::string text_expression(std::string_view text) {
   if (text.find('\0') == std::string_view::npos) {
-    return literal(text);
+    return escaped_literal(text);
   }
   std::string expression = "(";
   std::size_t start = 0;
   for (std::size_t at = text.find('\0'); at != std::string_view::npos;
        at = text.find('\0', start)) {
-    expression += literal(text.substr(start, at - start)) + "+[char]0+";
+    expression += escaped_literal(text.substr(start, at - start)) + "+[char]0+";
     start = at + 1;
   }
-  return expression + literal(text.substr(start)) + ")";
+  return expression + escaped_literal(text.substr(start)) + ")";
 }
 
 std::string value_expression(const json& value) {
@@ -91,14 +88,10 @@ std::string restore_value(const std::string& key, const json& value) {
 // The keys the apply created, deepest first, each removed only while it holds nothing: a value or
 // subkey the user added since keeps it (and so its parents).
 std::string remove_created_keys(const std::string& path, std::size_t existing_parts) {
-  std::vector<std::string> chain;
-  for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1)) {
-    const std::size_t next = path.find('\\', at + 1);
-    chain.push_back(path.substr(0, next));
-  }
+  const std::vector<std::string> chain = prior::key_chain(path);
   std::string script;
   for (std::size_t i = chain.size(); i > existing_parts; --i) {
-    const std::string key = literal(chain[i - 1]);
+    const std::string key = escaped_literal(chain[i - 1]);
     script += "if (Test-Path -LiteralPath " + key + ") { $zk=Get-Item -LiteralPath " + key +
               "; if ($zk.ValueCount -eq 0 -and $zk.SubKeyCount -eq 0) { Remove-Item -LiteralPath " +
               key + " } }; ";
@@ -110,7 +103,7 @@ std::string registry_undo(const json& part) {
   const std::string path = part["path"].get<std::string>();
   std::string script;
   for (const auto& value : part["values"]) {
-    script += restore_value(literal(path), value);
+    script += restore_value(escaped_literal(path), value);
   }
   if (!part["key_exists"].get<bool>()) {
     script += remove_created_keys(path, part["existing_parts"].get<std::size_t>());
@@ -123,7 +116,7 @@ std::string interfaces_undo(const json& part) {
   for (const auto& sub : part["subkeys"]) {
     // An interface that is gone since is not made again.
     const std::string key =
-        literal(part["path"].get<std::string>() + "\\" + sub["name"].get<std::string>());
+        escaped_literal(part["path"].get<std::string>() + "\\" + sub["name"].get<std::string>());
     script += "if (Test-Path -LiteralPath " + key + ") { ";
     for (const auto& value : sub["values"]) {
       script += restore_value(key, value);
@@ -135,7 +128,7 @@ std::string interfaces_undo(const json& part) {
 
 std::string key_tree_undo(const json& part) {
   const std::string path = part["path"].get<std::string>();
-  const std::string root = literal(path);
+  const std::string root = escaped_literal(path);
   if (!part["key_exists"].get<bool>()) {
     return "if (Test-Path -LiteralPath " + root + ") { Remove-ItemProperty -LiteralPath " + root +
            " -Name '(Default)' -ErrorAction SilentlyContinue }; " +
@@ -145,7 +138,7 @@ std::string key_tree_undo(const json& part) {
   bool root_default = false;
   for (const auto& key : part["keys"]) {
     const std::string sub = key["sub"].get<std::string>();
-    const std::string at = sub.empty() ? root : literal(path + "\\" + sub);
+    const std::string at = sub.empty() ? root : escaped_literal(path + "\\" + sub);
     script += ensure_key(at);
     for (const auto& value : key["values"]) {
       root_default = root_default || (sub.empty() && value["name"].get<std::string>().empty());
@@ -164,7 +157,7 @@ std::string service_undo(const json& part) {
     return {};
   }
   static constexpr const char* kStartNames[] = {"boot", "system", "auto", "demand", "disabled"};
-  const std::string name = literal(part["name"].get<std::string>());
+  const std::string name = escaped_literal(part["name"].get<std::string>());
   std::string script = "sc.exe config " + name +
                        " start= " + kStartNames[part["start"].get<std::size_t>()] + " | Out-Null; ";
   if (part["running"].get<bool>()) {
@@ -173,7 +166,6 @@ std::string service_undo(const json& part) {
   return script;
 }
 
-constexpr std::string_view kGuidPattern = "[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}";
 constexpr std::string_view kUltimateTemplate = "e9a42b02-d5df-448d-aa00-03f14749eb61";
 
 std::string active_scheme_undo(const json& part) {
@@ -225,36 +217,25 @@ std::optional<std::string> allowed(const json& text, const std::string_view (&na
 constexpr std::string_view kAutoTuning[] = {"disabled", "highlyrestricted", "restricted", "normal",
                                             "experimental"};
 constexpr std::string_view kRss[] = {"enabled", "disabled"};
-constexpr std::string_view kTeredo[] = {"disabled",       "client", "enterpriseclient",
-                                        "natawareclient", "server", "default"};
-
-bool is_address(const std::string& text) {
-  return !text.empty() && text.size() <= 45 && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' ||
-           c == ':';
-  });
-}
-
-std::optional<std::string> dns_undo(const json& part) {
+std::string dns_undo(const json& part) {
   if (part["adapter"].is_null()) {
     return std::string();
   }
-  const std::string alias = literal(part["adapter"].get<std::string>());
+  const std::string alias = escaped_literal(part["adapter"].get<std::string>());
   if (part["automatic"].get<bool>() || part["servers"].empty()) {
     return "Set-DnsClientServerAddress -InterfaceAlias " + alias + " -ResetServerAddresses; ";
   }
   std::string list;
   for (const auto& server : part["servers"]) {
-    if (!is_address(server.get<std::string>())) {
-      return std::nullopt;
-    }
-    list += (list.empty() ? "" : ",") + literal(server.get<std::string>());
+    list += (list.empty() ? "" : ",") + escaped_literal(server.get<std::string>());
   }
   return "Set-DnsClientServerAddress -InterfaceAlias " + alias + " -ServerAddresses (" + list +
          "); ";
 }
 
-// The part of the undo script for one facet; nullopt when a recorded value cannot be one.
+// The part of the undo script for one facet of a prior that has the shape is_valid_prior checks
+// (a Teredo state from its list, DNS servers that are addresses); nullopt when a recorded value
+// the shape leaves open cannot be one.
 std::optional<std::string> facet_undo(const Facet& facet, const json& part, UndoPlan& plan) {
   switch (facet.kind) {
     case FacetKind::kRegistry:
@@ -284,13 +265,9 @@ std::optional<std::string> facet_undo(const Facet& facet, const json& part, Undo
       return "netsh int tcp set global autotuninglevel=" + *tuning +
              " | Out-Null; netsh int tcp set global rss=" + *rss + " | Out-Null; ";
     }
-    case FacetKind::kTeredo: {
-      const auto state = allowed(part["state"], kTeredo);
-      if (!state) {
-        return std::nullopt;
-      }
-      return "netsh interface teredo set state " + *state + " | Out-Null; ";
-    }
+    case FacetKind::kTeredo:
+      return "netsh interface teredo set state " + part["state"].get<std::string>() +
+             " | Out-Null; ";
     case FacetKind::kDns:
       return dns_undo(part);
     case FacetKind::kPackages:

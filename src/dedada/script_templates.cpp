@@ -1,5 +1,7 @@
 #include "dedada/script_templates.h"
 
+#include "dedada/powershell_runner.h"
+
 namespace zyne::dedada {
 
 namespace {
@@ -39,6 +41,10 @@ std::string single_quoted(std::string_view text) {
   result += text;
   result += '\'';
   return result;
+}
+
+std::string escaped_literal(std::string_view text) {
+  return single_quoted(escape_ps_single_quotes(text));
 }
 
 std::string ensure_key_step_for(std::string_view key_expression) {

@@ -28,6 +28,10 @@ std::string join_statements(std::initializer_list<std::string_view> statements);
 // `text` as a single-quoted PowerShell literal; the tables' texts hold no single quote.
 std::string single_quoted(std::string_view text);
 
+// Any text as a single-quoted PowerShell literal, its single quotes escaped
+// (escape_ps_single_quotes): how a text read from the PC goes into a script.
+std::string escaped_literal(std::string_view text);
+
 // Check tests: boolean expressions joined with " -and " into one test.
 std::string all_of(std::initializer_list<std::string_view> tests);
 

@@ -149,16 +149,7 @@ TEST_F(AppliedStore, SeveralProcessesApplyingAtOnceLoseNothing) {
         ids[p].push_back("p" + std::to_string(p) + "_" + std::to_string(i));
       }
     }
-    std::vector<Result<platform::ChildOutput>> runs(kProcesses, Error{"not run"});
-    std::vector<std::thread> writers;
-    for (int p = 0; p < kProcesses; ++p) {
-      writers.emplace_back(
-          [&ids, &runs, p] { runs[p] = platform::run_child(STORE_WRITER, ids[p]); });
-    }
-    for (std::thread& writer : writers) {
-      writer.join();
-    }
-    for (const Result<platform::ChildOutput>& run : runs) {
+    for (const Result<platform::ChildOutput>& run : run_at_once(STORE_WRITER, ids)) {
       ASSERT_TRUE(run.ok()) << run.error() << " in round " << round;
       ASSERT_EQ(run.value().exit_code, 0) << run.value().err << " in round " << round;
     }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dedada/journal.h"
@@ -44,18 +43,9 @@ std::vector<long> counting(long count) {
 
 TEST_F(JournalProcesses, TwoProcessesAppendingAtOnceLoseAndInterleaveNothing) {
   constexpr long kEach = 150;
-  std::vector<Result<platform::ChildOutput>> runs(2, Error{"not run"});
-  std::vector<std::thread> writers;
-  for (int p = 0; p < 2; ++p) {
-    writers.emplace_back([&runs, p] {
-      runs[p] = platform::run_child(JOURNAL_WRITER,
-                                    {"writer" + std::to_string(p), std::to_string(kEach)});
-    });
-  }
-  for (std::thread& writer : writers) {
-    writer.join();
-  }
-  for (const Result<platform::ChildOutput>& run : runs) {
+  const std::string each = std::to_string(kEach);
+  for (const Result<platform::ChildOutput>& run :
+       run_at_once(JOURNAL_WRITER, {{"writer0", each}, {"writer1", each}})) {
     ASSERT_TRUE(run.ok()) << run.error();
     ASSERT_EQ(run.value().exit_code, 0) << run.value().err;
   }

@@ -20,12 +20,8 @@ using nlohmann::json;
 
 class Journal : public StoreFolder {
  protected:
-  fs::path journal_file() const { return store_file().parent_path() / "journal.jsonl"; }
   fs::path old_journal_file() const { return store_file().parent_path() / "journal.1.jsonl"; }
-  void write_journal(std::string_view bytes) const {
-    fs::create_directories(journal_file().parent_path());
-    std::ofstream(journal_file(), std::ios::binary) << bytes;
-  }
+  void write_journal(std::string_view bytes) const { write_file(journal_file(), bytes); }
 };
 
 JournalEntry line(JournalAction action, std::vector<std::string> ids, std::string outcome = "ok") {
@@ -164,7 +160,7 @@ TEST_F(Journal, RollingPastItsBoundKeepsEveryOpenPriorAndOneOldGeneration) {
   }
   bytes += journal_line(line(JournalAction::kRevert, {"fse_off"}));
   write_journal(bytes);
-  std::ofstream(old_journal_file(), std::ios::binary) << "the generation before\n";
+  write_file(old_journal_file(), "the generation before\n");
   const auto before = open_priors(read_journal().lines);
 
   const JournalEntry last = applied_line("game_mode", v("0"));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "dedada/flow_groups.h"
 #include "dedada/journal.h"
@@ -44,7 +43,6 @@ struct FakeRunner {
 
 class JournaledActions : public StoreFolder {
  protected:
-  fs::path journal_file() const { return store_file().parent_path() / "journal.jsonl"; }
   std::vector<JournalEntry> lines() const {
     std::vector<JournalEntry> entries;
     for (const JournalLine& line : read_journal().lines) {

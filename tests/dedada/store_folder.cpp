@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/platform.h"
 #include "runner/scoped_env.h"
@@ -43,9 +44,9 @@ void StoreFolder::TearDown() {
 }
 #endif
 
-void StoreFolder::write_store(std::string_view bytes) const {
-  fs::create_directories(store_file().parent_path());
-  std::ofstream out(store_file(), std::ios::binary | std::ios::trunc);
+void StoreFolder::write_file(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -54,6 +55,19 @@ std::string StoreFolder::read_file(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<Result<platform::ChildOutput>> run_at_once(
+    const std::string& program, const std::vector<std::vector<std::string>>& arguments) {
+  std::vector<Result<platform::ChildOutput>> runs(arguments.size(), Error{"not run"});
+  std::vector<std::thread> children;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    children.emplace_back([&, i] { runs[i] = platform::run_child(program, arguments[i]); });
+  }
+  for (std::thread& child : children) {
+    child.join();
+  }
+  return runs;
 }
 
 }  // namespace zyne::dedada

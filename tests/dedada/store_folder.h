@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace zyne::dedada {
 
@@ -19,12 +22,20 @@ class StoreFolder : public ::testing::Test {
   std::filesystem::path damaged_file() const {
     return root_ / "ZYNE Zazevi" / "applied.json.damaged";
   }
-  void write_store(std::string_view bytes) const;
+  std::filesystem::path journal_file() const { return root_ / "ZYNE Zazevi" / "journal.jsonl"; }
+  void write_store(std::string_view bytes) const { write_file(store_file(), bytes); }
   std::string read_store() const { return read_file(store_file()); }
+  // Writes `bytes` as the whole file, creating its folder.
+  static void write_file(const std::filesystem::path& file, std::string_view bytes);
   static std::string read_file(const std::filesystem::path& file);
 
  private:
   std::filesystem::path root_;
 };
+
+// Runs `program` once per list of arguments, all at once (a thread each, since run_child waits for
+// its child): copies of the program working on one store. The outcomes in the lists' order.
+std::vector<Result<platform::ChildOutput>> run_at_once(
+    const std::string& program, const std::vector<std::vector<std::string>>& arguments);
 
 }  // namespace zyne::dedada
