@@ -61,32 +61,25 @@ PriorToRecord prior_for_apply(std::string_view id, const std::optional<std::stri
   return {false, std::move(captured.front().second)};
 }
 
-JournalEntry new_line(JournalAction action, std::string_view id,
-                      const std::optional<std::string>& group, const Result<void>& outcome) {
-  JournalEntry entry;
-  entry.entry = new_entry_id();
-  entry.time = journal_time_now();
-  entry.action = action;
-  entry.ids = {std::string(id)};
-  entry.outcome = outcome ? std::string(kOutcomeOk) : outcome.error();
-  LineGroup of = line_group(group);
-  entry.group = std::move(of.group);
-  entry.flow = std::move(of.flow);
-  return entry;
-}
-
-// The change has been made: the journal's failure is its own problem, never the command's.
-void journal(const JournalEntry& entry) {
-  static_cast<void>(append_journal(entry));
-}
-
 }  // namespace
 
-LineGroup line_group(const std::optional<std::string>& group) {
-  if (!group || !is_group_id(*group)) {
-    return {};
+JournalEntry journal_line(JournalAction action, std::vector<std::string> ids,
+                          const std::optional<std::string>& group, const Result<void>& outcome) {
+  JournalEntry line;
+  line.entry = new_entry_id();
+  line.time = journal_time_now();
+  line.action = action;
+  line.ids = std::move(ids);
+  line.outcome = outcome ? std::string(kOutcomeOk) : outcome.error();
+  if (group && is_group_id(*group)) {
+    line.group = *group;
+    line.flow = flow_name(*group);
   }
-  return {*group, flow_name(*group)};
+  return line;
+}
+
+void journal_after_change(const JournalEntry& line) {
+  static_cast<void>(append_journal(line));
 }
 
 Result<void> journaled_apply(std::string_view id, const std::optional<std::string>& group,
@@ -96,12 +89,12 @@ Result<void> journaled_apply(std::string_view id, const std::optional<std::strin
   }
   PriorToRecord prior = prior_for_apply(id, group, run);
   const Result<void> outcome = apply_tweak(id, run);
-  JournalEntry entry = new_line(JournalAction::kApply, id, group, outcome);
+  JournalEntry entry = journal_line(JournalAction::kApply, {std::string(id)}, group, outcome);
   entry.prior = nlohmann::json::object();
   if (!prior.already_open) {
     (*entry.prior)[std::string(id)] = prior.prior ? std::move(*prior.prior) : nlohmann::json();
   }
-  journal(entry);
+  journal_after_change(entry);
   return outcome;
 }
 
@@ -109,7 +102,7 @@ Result<void> journaled_revert(std::string_view id, const std::optional<std::stri
                               const ScriptRunner& run) {
   const Result<void> outcome = revert_tweak(id, run);
   if (find_tweak(id) != nullptr) {
-    journal(new_line(JournalAction::kRevert, id, group, outcome));
+    journal_after_change(journal_line(JournalAction::kRevert, {std::string(id)}, group, outcome));
   }
   return outcome;
 }
@@ -186,7 +179,7 @@ Result<void> undo_tweak(std::string_view id, const std::optional<std::string>& g
   if (outcome) {
     outcome = set_applied(id, false);
   }
-  journal(new_line(JournalAction::kUndo, id, group, outcome));
+  journal_after_change(journal_line(JournalAction::kUndo, {std::string(id)}, group, outcome));
   return outcome;
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dedada/journal_entry.h"
 #include "dedada/powershell_runner.h"
 #include "platform/result.h"
 
@@ -39,13 +40,15 @@ void end_flow(std::string_view group);
 void capture_priors(std::string_view group, const std::vector<std::string>& ids,
                     const ScriptRunner& run);
 
-// The journal's fields for a line of `group`: the group as given when it has a group's form, and
-// the flow's name when it was begun in this process.
-struct LineGroup {
-  std::optional<std::string> group;
-  std::optional<std::string> flow;
-};
-LineGroup line_group(const std::optional<std::string>& group);
+// A new journal line for a change to `ids` that just ran with `outcome`: a fresh entry id, the
+// time now, and the group as given when it has a group's form, with the flow's name when it was
+// begun in this process.
+JournalEntry journal_line(JournalAction action, std::vector<std::string> ids,
+                          const std::optional<std::string>& group, const Result<void>& outcome);
+
+// Appends a line for a change that has been made: the journal's failure is its own problem, never
+// the command's.
+void journal_after_change(const JournalEntry& line);
 
 // Texts of undo_tweak's refusals (the unknown id's is apply's "unknown tweak: {id}").
 std::string no_prior_text(std::string_view id);

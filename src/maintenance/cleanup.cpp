@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "dedada/journal.h"
 #include "dedada/journaled_actions.h"
 #include "maintenance/cleanup_table.h"
 #include "maintenance/strict_number.h"
@@ -46,27 +45,23 @@ CleanupResult journaled_cleanup(const std::vector<std::string>& ids,
                                 const std::optional<std::string>& group,
                                 const dedada::ScriptRunner& run) {
   const CleanupResult result = run_cleanup(ids, run);
-  dedada::JournalEntry line;
+  std::vector<std::string> known;
   for (const std::string& id : ids) {
     if (find_cleanup_action(id) != nullptr) {
-      line.ids.push_back(id);
+      known.push_back(id);
     }
   }
-  if (line.ids.empty()) {
+  if (known.empty()) {
     return result;
   }
-  line.entry = dedada::new_entry_id();
-  line.time = dedada::journal_time_now();
-  line.action = dedada::JournalAction::kCleanup;
-  dedada::LineGroup of = dedada::line_group(group);
-  line.group = std::move(of.group);
-  line.flow = std::move(of.flow);
+  dedada::JournalEntry line = dedada::journal_line(dedada::JournalAction::kCleanup,
+                                                   std::move(known), group, Result<void>());
   // The size script rounds to whole megabytes, PowerShell's 1MB.
   constexpr std::uint64_t kMegabyte = 1u << 20;
   line.freed_bytes = result.freed_mb > std::numeric_limits<std::uint64_t>::max() / kMegabyte
                          ? std::numeric_limits<std::uint64_t>::max()
                          : result.freed_mb * kMegabyte;
-  static_cast<void>(dedada::append_journal(line));
+  dedada::journal_after_change(line);
   return result;
 }
 

@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "dedada/journal.h"
 #include "dedada/journaled_actions.h"
 #include "dedada/script_templates.h"
 
@@ -40,15 +39,8 @@ Result<void> create_restore_point(const dedada::ScriptRunner& run) {
 Result<void> journaled_restore_point(const std::optional<std::string>& group,
                                      const dedada::ScriptRunner& run) {
   Result<void> outcome = create_restore_point(run);
-  dedada::JournalEntry line;
-  line.entry = dedada::new_entry_id();
-  line.time = dedada::journal_time_now();
-  line.action = dedada::JournalAction::kRestorePoint;
-  line.outcome = outcome ? std::string(dedada::kOutcomeOk) : outcome.error();
-  dedada::LineGroup of = dedada::line_group(group);
-  line.group = std::move(of.group);
-  line.flow = std::move(of.flow);
-  static_cast<void>(dedada::append_journal(line));
+  dedada::journal_after_change(
+      dedada::journal_line(dedada::JournalAction::kRestorePoint, {}, group, outcome));
   return outcome;
 }
 
