@@ -50,14 +50,11 @@ enum class UndoAvailability { kAvailable, kNone, kImpossible };
 // "available", "none", "impossible".
 std::string_view undo_availability_name(UndoAvailability availability);
 
-// The bridge's name for a row of compare_revert_and_undo.
-using RevertUndoItem = RevertVersusUndo;
-
 struct TweakUndoInfo {
   std::string id;
   UndoAvailability undo = UndoAvailability::kNone;
   bool differs = false;  // what undo restores differs from what the revert sets, for some item
-  std::vector<RevertUndoItem> revert_vs_undo;
+  std::vector<RevertVersusUndo> revert_vs_undo;
   std::vector<std::string> cannot_undo;
   std::string note;
 };

@@ -76,7 +76,7 @@ std::string encode(const dedada::UndoInfo& info) {
   ordered_json tweaks = ordered_json::object();
   for (const dedada::TweakUndoInfo& tweak : info.tweaks) {
     ordered_json items = ordered_json::array();
-    for (const dedada::RevertUndoItem& item : tweak.revert_vs_undo) {
+    for (const dedada::RevertVersusUndo& item : tweak.revert_vs_undo) {
       items.push_back(ordered_json{{"item", item.item},
                                    {"revert_sets", item.revert_sets},
                                    {"undo_restores", item.undo_restores}});
