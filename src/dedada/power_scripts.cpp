@@ -21,6 +21,10 @@ std::string first_guid(std::string_view line_expression) {
 
 }  // namespace
 
+std::string plan_name_of_line(std::string_view line_expression) {
+  return "(" + name_after_guid(line_expression) + " -replace '^\\((.*)\\)$','$1')";
+}
+
 std::string ultimate_performance_apply() {
   const std::string pattern(prior::kGuidPattern);
   const std::string t(kUltimatePerformanceTemplate);

@@ -23,6 +23,11 @@ inline constexpr std::string_view kUltimatePerformanceTemplate =
 inline constexpr std::string_view kCreatedPlanMark = "created ";
 std::string ultimate_performance_apply();
 
+// A plan's name as a line of powercfg /list, /getactivescheme or /query shows it after the plan's
+// GUID, in the PC's language: the text between the brackets, without the active mark. Only ever
+// shown: a name never picks a plan for undo.
+std::string plan_name_of_line(std::string_view line_expression);
+
 // The three setting tweaks: set the AC index (and the DC index where `with_dc`) in the active
 // scheme, then activate it, every step checked.
 std::string power_index_script(std::string_view subgroup, std::string_view setting,

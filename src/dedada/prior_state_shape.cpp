@@ -139,9 +139,21 @@ bool is_scheme_list(const json& part) {
          seen.end();
 }
 
-// The adapter by its name and its servers as parsed addresses; no adapter (none was up) has no
-// servers and is automatic.
-bool is_dns(const json& part) {
+// Members that hold names captured only to be shown (prior_state_shown_names.h): how many of
+// `members` the part holds. Whatever they hold, no undo reads them, so they never make a prior
+// damaged.
+std::size_t shown_names(const json& part, std::initializer_list<const char*> members) {
+  std::size_t count = 0;
+  for (const char* member : members) {
+    count += part.contains(member) ? 1 : 0;
+  }
+  return count;
+}
+
+// The adapter and its servers as parsed addresses; no adapter (none was up) has no servers and is
+// automatic. An adapter undo addresses by its name (a line without its index) must be a name
+// -InterfaceAlias takes; one addressed by its index has a name only to be shown.
+bool is_dns(const json& part, bool indexed) {
   if (!part.contains("adapter") || !has(part, "automatic", json::value_t::boolean) ||
       !has(part, "servers", json::value_t::array)) {
     return false;
@@ -150,7 +162,8 @@ bool is_dns(const json& part) {
   if (adapter.is_null()) {
     return part["automatic"].get<bool>() && part["servers"].empty();
   }
-  if (!adapter.is_string() || !is_adapter_alias(adapter.get_ref<const std::string&>())) {
+  if (!adapter.is_string() ||
+      (!indexed && !is_adapter_alias(adapter.get_ref<const std::string&>()))) {
     return false;
   }
   for (const auto& server : part["servers"]) {
@@ -177,7 +190,8 @@ bool is_part(const json& part, const Facet& facet) {
         return false;
       }
       for (const auto& sub : part["subkeys"]) {
-        if (!sub.is_object() || sub.size() != 2 || !has(sub, "name", json::value_t::string) ||
+        if (!sub.is_object() || sub.size() != shown_names(sub, {"adapter"}) + 2 ||
+            !has(sub, "name", json::value_t::string) ||
             !is_interface_key_name(sub["name"].get<std::string>()) ||
             !is_key_below(facet, sub["name"].get<std::string>()) || !sub.contains("values") ||
             !is_values(sub["values"], facet)) {
@@ -231,11 +245,12 @@ bool is_part(const json& part, const Facet& facet) {
       const bool created_ok =
           !part.contains("created") || part["created"].is_null() ||
           (part["created"].is_string() && parse_guid(part["created"].get<std::string>()));
-      return kind == "active_scheme" && part.size() == (part.contains("created") ? 4u : 3u) &&
+      return kind == "active_scheme" &&
+             part.size() == (part.contains("created") ? 4u : 3u) + shown_names(part, {"names"}) &&
              created_ok && is_scheme_list(part);
     }
     case FacetKind::kPowerIndex:
-      return kind == "power_index" && part.size() == 6 &&
+      return kind == "power_index" && part.size() == 6 + shown_names(part, {"scheme_name"}) &&
              has(part, "scheme", json::value_t::string) &&
              parse_guid(part["scheme"].get<std::string>()) &&
              has(part, "subgroup", json::value_t::string) && part["subgroup"] == facet.subgroup &&
@@ -262,13 +277,13 @@ bool is_part(const json& part, const Facet& facet) {
       // "index" (the adapter's interface index) is in every capture since undo addresses the
       // adapter by it; older lines name the adapter only.
       const bool indexed = part.contains("index");
-      if (indexed &&
-          (part["adapter"].is_null() || !has(part, "index", json::value_t::number_unsigned) ||
-           part["index"].get<unsigned long long>() == 0 ||
-           part["index"].get<unsigned long long>() > 0xFFFFFFFFull)) {
+      if (indexed && (!part.contains("adapter") || part["adapter"].is_null() ||
+                      !has(part, "index", json::value_t::number_unsigned) ||
+                      part["index"].get<unsigned long long>() == 0 ||
+                      part["index"].get<unsigned long long>() > 0xFFFFFFFFull)) {
         return false;
       }
-      return kind == "dns" && part.size() == (indexed ? 5u : 4u) && is_dns(part);
+      return kind == "dns" && part.size() == (indexed ? 5u : 4u) && is_dns(part, indexed);
     }
     case FacetKind::kPackages:
       return kind == "packages" && part.size() == 2 && part.contains("names") &&

@@ -6,6 +6,7 @@
 
 #include "dedada/dns_scripts.h"
 #include "dedada/marker_lines.h"
+#include "dedada/power_scripts.h"
 #include "dedada/prior_state.h"
 #include "dedada/prior_state_codec.h"
 #include "dedada/prior_state_facets.h"
@@ -91,8 +92,16 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
     case FacetKind::kRegistry:
       break;  // read once for the whole set, by shared_reader
     case FacetKind::kInterfaces:
-      script += "foreach ($zk in @(Get-ChildItem -LiteralPath " + escaped_literal(facet.target) +
-                ")) { $zb='b'+" + encoded("$zk.PSChildName") + "; \"" + head + " sub $zb\"; ";
+      // Each interface's adapter by its name, for History only: an interface no adapter has
+      // (a tunnel, a hidden adapter), or adapters that cannot be listed, keep their GUID.
+      script +=
+          "$zw=@(); try { $zw=@(Get-NetAdapter -ErrorAction SilentlyContinue) } catch { }; "
+          "foreach ($zk in @(Get-ChildItem -LiteralPath " +
+          escaped_literal(facet.target) + ")) { $zb='b'+" + encoded("$zk.PSChildName") + "; \"" +
+          head +
+          " sub $zb\"; foreach ($za in $zw) { if ([string]$za.InterfaceGuid "
+          "-eq $zk.PSChildName) { \"" +
+          head + " al $zb b\"+" + encoded("$za.Name") + " } }; ";
       for (std::size_t j = 0; j < facet.items.size(); ++j) {
         script += "$zn=" + escaped_literal(facet.items[j].name) + "; $zp=\"" + head + " sv $zb " +
                   std::to_string(j) + "\"; " + value_reader() + "; ";
@@ -126,12 +135,20 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
                 " svc $zt $zs\" } else { \"" + head + " svc Absent\" }; ";
       break;
     }
-    case FacetKind::kActiveScheme:
+    case FacetKind::kActiveScheme: {
+      // With every plan its name as powercfg lists it, and the name Ultimate Performance has on
+      // this PC (what the apply activates, a copy of it or the plan itself), for History only.
+      const std::string ultimate(kUltimatePerformanceTemplate);
       script += active_scheme_reader() + "\"" + head +
                 " active $zg\"; foreach ($zq in @(@(powercfg /list) -match '" +
                 std::string(kGuidPattern) + "')) { $zg=$zq -replace '^.*?(" +
-                std::string(kGuidPattern) + ").*$','$1'; \"" + head + " scheme $zg\" }; ";
+                std::string(kGuidPattern) + ").*$','$1'; \"" + head + " scheme $zg b\"+" +
+                encoded(plan_name_of_line("$zq")) + " }; $zo=@(powercfg /query " + ultimate +
+                "); if ($LASTEXITCODE -eq 0) { $zl=@($zo -match '" + ultimate +
+                "'); if ($zl.Count -ge 1) { \"" + head + " tname b\"+" +
+                encoded(plan_name_of_line("$zl[0]")) + " } }; ";
       break;
+    }
     case FacetKind::kPowerIndex:
       script +=
           active_scheme_reader() + "$zo=@(powercfg /qh $zg " + facet.subgroup + " " + facet.target +
@@ -140,7 +157,7 @@ std::string facet_reader(const Facet& facet, const std::string& head) {
           "'\\s0x[0-9a-f]{8}\\s*$'); if ($zv.Count -lt 2) { throw 'powercfg shows no index' }; "
           "$za=$zv[-2] -replace '^.*0x([0-9a-f]{8})\\s*$','$1'; $zc=$zv[-1] -replace "
           "'^.*0x([0-9a-f]{8})\\s*$','$1'; \"" +
-          head + " index $zg $za $zc\"; ";
+          head + " index $zg $za $zc b\"+" + encoded(plan_name_of_line("$zl[0]")) + "; ";
       break;
     case FacetKind::kHibernation:
       script +=
@@ -406,6 +423,27 @@ std::optional<json> registry_from(const Facet& facet, const SharedReads& reads,
               {"values", std::move(values)}};
 }
 
+// A name recorded only to be shown: one that does not decode is no name, and never makes the
+// prior unknown.
+std::optional<std::string> shown_text_from(std::string_view token) {
+  return decode_text_token(token);
+}
+
+// The "al" lines after an interface's "sub" line: the name of the adapter it belongs to, the first
+// one that decodes.
+std::optional<std::string> adapter_name_from(const FacetLines& lines, std::string_view sub,
+                                             std::size_t& next) {
+  std::optional<std::string> name;
+  for (; next < lines.size() && lines[next].size() == 3 && lines[next][0] == "al" &&
+         lines[next][1] == sub;
+       ++next) {
+    if (!name) {
+      name = shown_text_from(lines[next][2]);
+    }
+  }
+  return name;
+}
+
 std::optional<json> interfaces_from(const Facet& facet, const FacetLines& lines) {
   json subkeys = json::array();
   std::size_t next = 0;
@@ -416,6 +454,7 @@ std::optional<json> interfaces_from(const Facet& facet, const FacetLines& lines)
     if (!name) {
       return std::nullopt;
     }
+    const std::optional<std::string> adapter = adapter_name_from(lines, head[1], next);
     json values = json::array();
     for (std::size_t j = 0; j < facet.items.size(); ++j, ++next) {
       if (next >= lines.size()) {
@@ -432,7 +471,11 @@ std::optional<json> interfaces_from(const Facet& facet, const FacetLines& lines)
       }
       values.push_back(std::move(*value));
     }
-    subkeys.push_back({{"name", *name}, {"values", std::move(values)}});
+    json sub = {{"name", *name}, {"values", std::move(values)}};
+    if (adapter) {
+      sub["adapter"] = *adapter;
+    }
+    subkeys.push_back(std::move(sub));
   }
   return json{{"kind", "interfaces"}, {"path", facet.target}, {"subkeys", std::move(subkeys)}};
 }
@@ -500,10 +543,10 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
                   {"running", lower(line[2]) == "running"}};
     }
     case FacetKind::kPowerIndex: {
-      const auto scheme =
-          line.size() == 4 && line[0] == "index" ? parse_guid(line[1]) : std::nullopt;
-      const auto ac = line.size() == 4 ? from_hex(line[2]) : std::nullopt;
-      const auto dc = line.size() == 4 ? from_hex(line[3]) : std::nullopt;
+      const bool sized = line.size() == 4 || line.size() == 5;
+      const auto scheme = sized && line[0] == "index" ? parse_guid(line[1]) : std::nullopt;
+      const auto ac = sized ? from_hex(line[2]) : std::nullopt;
+      const auto dc = sized ? from_hex(line[3]) : std::nullopt;
       if (!scheme || !ac || !dc || ac->size() != 4 || dc->size() != 4) {
         return std::nullopt;
       }
@@ -511,8 +554,12 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
         return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
                (std::uint32_t{b[2]} << 8) | b[3];
       };
-      return json{{"kind", "power_index"},   {"scheme", *scheme}, {"subgroup", facet.subgroup},
-                  {"setting", facet.target}, {"ac", number(*ac)}, {"dc", number(*dc)}};
+      json part = {{"kind", "power_index"},   {"scheme", *scheme}, {"subgroup", facet.subgroup},
+                   {"setting", facet.target}, {"ac", number(*ac)}, {"dc", number(*dc)}};
+      if (const auto name = line.size() == 5 ? shown_text_from(line[4]) : std::nullopt) {
+        part["scheme_name"] = *name;
+      }
+      return part;
     }
     case FacetKind::kHibernation: {
       const auto number =
@@ -545,7 +592,7 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
       if (line.size() < 4 || line[0] != "dns" || (line[2] != "static" && line[2] != "automatic")) {
         return std::nullopt;
       }
-      const auto adapter = decode_text_token(line[1]);
+      const auto adapter = shown_text_from(line[1]);
       const auto index = parse_interface_index(line[3]);
       json servers = json::array();
       for (std::size_t i = 4; i < line.size(); ++i) {
@@ -555,11 +602,12 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
         }
         servers.push_back(*server);
       }
-      if (!adapter || !index) {
+      if (!index) {
         return std::nullopt;
       }
+      // The adapter is addressed by its index; its name is only shown.
       return json{{"kind", "dns"},
-                  {"adapter", *adapter},
+                  {"adapter", adapter.value_or("")},
                   {"index", *index},
                   {"automatic", line[2] == "automatic"},
                   {"servers", std::move(servers)}};
@@ -567,6 +615,43 @@ std::optional<json> single_line_from(const Facet& facet, const FacetLines& lines
     default:
       return std::nullopt;
   }
+}
+
+// "active GUID", then "scheme GUID [name]" per plan listed, then perhaps "tname name": the name
+// Ultimate Performance has here, kept under the template's GUID with the names of the plans.
+std::optional<json> active_scheme_from(const FacetLines& lines) {
+  if (lines.empty() || lines[0].size() != 2 || lines[0][0] != "active") {
+    return std::nullopt;
+  }
+  const auto active = parse_guid(lines[0][1]);
+  json schemes = json::array();
+  json names = json::object();
+  std::size_t i = 1;
+  for (; i < lines.size() && !lines[i].empty() && lines[i][0] == "scheme"; ++i) {
+    const Tokens& line = lines[i];
+    const auto guid = line.size() == 2 || line.size() == 3 ? parse_guid(line[1]) : std::nullopt;
+    if (!guid) {
+      return std::nullopt;
+    }
+    schemes.push_back(*guid);
+    if (const auto name = line.size() == 3 ? shown_text_from(line[2]) : std::nullopt) {
+      names[*guid] = *name;
+    }
+  }
+  if (i < lines.size() && lines[i].size() == 2 && lines[i][0] == "tname") {
+    if (const auto name = shown_text_from(lines[i][1])) {
+      names[std::string(kUltimatePerformanceTemplate)] = *name;
+    }
+    ++i;
+  }
+  if (!active || i != lines.size()) {
+    return std::nullopt;
+  }
+  json part = {{"kind", "active_scheme"}, {"guid", *active}, {"schemes", std::move(schemes)}};
+  if (!names.empty()) {
+    part["names"] = std::move(names);
+  }
+  return part;
 }
 
 std::optional<json> facet_from(const Facet& facet, const FacetLines& lines,
@@ -585,20 +670,7 @@ std::optional<json> facet_from(const Facet& facet, const FacetLines& lines,
       if (lines.empty() || lines[0].size() != 2 || lines[0][0] != "active") {
         return std::nullopt;
       }
-      const auto active = parse_guid(lines[0][1]);
-      json schemes = json::array();
-      for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto guid = lines[i].size() == 2 && lines[i][0] == "scheme" ? parse_guid(lines[i][1])
-                                                                          : std::nullopt;
-        if (!guid) {
-          return std::nullopt;
-        }
-        schemes.push_back(*guid);
-      }
-      if (!active) {
-        return std::nullopt;
-      }
-      return json{{"kind", "active_scheme"}, {"guid", *active}, {"schemes", std::move(schemes)}};
+      return active_scheme_from(lines);
     }
     case FacetKind::kPackages: {
       json names = json::array();

@@ -1,9 +1,11 @@
 // A prior state in words, for the history and the tweak's card.
 #include <map>
 
+#include "dedada/power_scripts.h"
 #include "dedada/prior_state.h"
 #include "dedada/prior_state_facets.h"
 #include "dedada/prior_state_shape.h"
+#include "dedada/prior_state_shown_names.h"
 
 namespace zyne::dedada {
 
@@ -45,14 +47,38 @@ std::string start_words(const json& part) {
   return part["exists"].get<bool>() ? kNames[part["start"].get<std::size_t>()] : "not installed";
 }
 
-std::string scheme_words(const std::string& guid) {
+constexpr const char* kBalanced = "381b4222-f694-41f0-9685-ff5bb260df2e";
+
+// A member of a part read back, or nothing: a line of the journal may lack any of them.
+const json* member(const json& part, const std::string& key) {
+  if (!part.is_object()) {
+    return nullptr;
+  }
+  const auto found = part.find(key);
+  return found != part.end() ? &*found : nullptr;
+}
+
+// What a captured name says, or `fallback` where none was captured (lines written before names
+// were) or nothing of it can be shown.
+std::string name_or(const json* captured, std::string fallback) {
+  if (captured == nullptr) {
+    return fallback;
+  }
+  return prior::shown_name_of(*captured).value_or(std::move(fallback));
+}
+
+// A plan by the name powercfg listed for it on the PC; without one, the stock plans by their
+// English names and any other by its GUID.
+std::string scheme_words(const json& part, const std::string& guid) {
   static const std::map<std::string, std::string> kKnown = {
-      {"381b4222-f694-41f0-9685-ff5bb260df2e", "Balanced"},
+      {kBalanced, "Balanced"},
       {"8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c", "High performance"},
       {"a1841308-3541-4fab-bc81-f71556f20b4a", "Power saver"},
-      {"e9a42b02-d5df-448d-aa00-03f14749eb61", "Ultimate Performance"}};
+      {std::string(kUltimatePerformanceTemplate), "Ultimate Performance"}};
   const auto found = kKnown.find(guid);
-  return found != kKnown.end() ? found->second : guid;
+  const json* names = member(part, "names");
+  return name_or(names != nullptr ? member(*names, guid) : nullptr,
+                 found != kKnown.end() ? found->second : guid);
 }
 
 std::string on_off(bool on) {
@@ -86,7 +112,8 @@ void add_facet(std::vector<Item>& items, const Facet& facet, const json& part) {
       break;
     case FacetKind::kInterfaces:
       for (const auto& sub : part["subkeys"]) {
-        add_values(items, facet, sub["values"], " of " + sub["name"].get<std::string>());
+        add_values(items, facet, sub["values"],
+                   " of " + name_or(member(sub, "adapter"), sub["name"].get<std::string>()));
       }
       break;
     case FacetKind::kKeyTree: {
@@ -106,12 +133,21 @@ void add_facet(std::vector<Item>& items, const Facet& facet, const json& part) {
       one(start_words(part));
       break;
     case FacetKind::kActiveScheme:
-      one(scheme_words(part["guid"].get<std::string>()));
+      // Apply activates Ultimate Performance (or the copy of it it makes, named as it is), the
+      // revert Balanced: said in the PC's language where the capture read their names.
+      items.push_back({facet.label, scheme_words(part, part["guid"].get<std::string>()),
+                       scheme_words(part, std::string(kUltimatePerformanceTemplate)),
+                       scheme_words(part, kBalanced)});
       break;
-    case FacetKind::kPowerIndex:
-      one(std::to_string(part["ac"].get<std::uint32_t>()) + " (AC), " +
-          std::to_string(part["dc"].get<std::uint32_t>()) + " (DC)");
+    case FacetKind::kPowerIndex: {
+      const json* plan = member(part, "scheme_name");
+      const std::optional<std::string> name = plan ? prior::shown_name_of(*plan) : std::nullopt;
+      items.push_back({facet.label + (name ? " in " + *name : ""),
+                       std::to_string(part["ac"].get<std::uint32_t>()) + " (AC), " +
+                           std::to_string(part["dc"].get<std::uint32_t>()) + " (DC)",
+                       first.apply_sets, first.revert_sets});
       break;
+    }
     case FacetKind::kHibernation:
     case FacetKind::kMemoryCompression:
       one(on_off(part["enabled"].get<bool>()));
@@ -134,7 +170,10 @@ void add_facet(std::vector<Item>& items, const Facet& facet, const json& part) {
       std::string before = part["automatic"].get<bool>()
                                ? "automatic (from DHCP)" + (servers.empty() ? "" : ": " + servers)
                                : servers;
-      items.push_back({facet.label + " of " + part["adapter"].get<std::string>(), before,
+      const std::string index =
+          part.contains("index") ? "interface " + std::to_string(part["index"].get<std::uint32_t>())
+                                 : std::string();
+      items.push_back({facet.label + " of " + name_or(member(part, "adapter"), index), before,
                        first.apply_sets, first.revert_sets});
       break;
     }
