@@ -152,7 +152,7 @@ std::size_t shown_names(const json& part, std::initializer_list<const char*> mem
 
 // The adapter and its servers as parsed addresses; no adapter (none was up) has no servers and is
 // automatic. An adapter undo addresses by its name (a line without its index) must be a name
-// -InterfaceAlias takes; one addressed by its index has a name only to be shown.
+// -InterfaceAlias takes; one addressed by its index has a name only to be shown, whatever it is.
 bool is_dns(const json& part, bool indexed) {
   if (!part.contains("adapter") || !has(part, "automatic", json::value_t::boolean) ||
       !has(part, "servers", json::value_t::array)) {
@@ -162,8 +162,8 @@ bool is_dns(const json& part, bool indexed) {
   if (adapter.is_null()) {
     return part["automatic"].get<bool>() && part["servers"].empty();
   }
-  if (!adapter.is_string() ||
-      (!indexed && !is_adapter_alias(adapter.get_ref<const std::string&>()))) {
+  if (!indexed &&
+      (!adapter.is_string() || !is_adapter_alias(adapter.get_ref<const std::string&>()))) {
     return false;
   }
   for (const auto& server : part["servers"]) {
