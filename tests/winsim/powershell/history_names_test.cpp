@@ -11,6 +11,8 @@
 #include "dedada/journaled_actions.h"
 #include "dedada/power_scripts.h"
 #include "dedada/powershell_runner.h"
+#include "dedada/prior_state.h"
+#include "dedada/tweak_table.h"
 #include "pwsh_test_support.h"
 #include "runner/scoped_env.h"
 #include "winsim/machine/machine_json.h"
@@ -114,6 +116,91 @@ TEST(HistoryNames, AdaptersAndPlansByTheNamesThePcGivesThemAndUndoByGuidAndIndex
     EXPECT_EQ(after->power.find_scheme(after->power.active)->name, kPlanName);
     EXPECT_EQ(after->network.find_adapter(kAdapterName)->static_dns.size(), 0u);
   }
+}
+
+// The prior as a version that recorded no names captured it.
+nlohmann::json without_names(nlohmann::json prior) {
+  for (auto& part : prior["facets"]) {
+    part.erase("names");
+    part.erase("scheme_name");
+    if (part.contains("subkeys")) {
+      for (auto& sub : part["subkeys"]) {
+        sub.erase("adapter");
+      }
+    }
+  }
+  return prior;
+}
+
+// Lines an earlier version wrote, without names, on the same named PC: History says what it
+// always said (the interface's GUID, the plan's GUID, no plan for a setting), and undo brings the
+// PC back from them as ever.
+TEST(HistoryNames, AnOldLineWithoutNamesReadsAsBeforeAndIsUndone) {
+  Pc sim;
+  std::string own_plan;
+  change_machine(sim.folder, [&](Machine& m) {
+    named_pc(m, Language::NlNl);
+    own_plan = m.power.active;
+  });
+  const std::string before = sim.registry();
+  const std::vector<std::string> ids = {"nagle_off", "dns_cloudflare", "cpu_unpark",
+                                        "power_ultimate"};
+  for (const std::string& id : ids) {
+    auto captured = zyne::dedada::snapshot_tweaks({id}, run_powershell);
+    ASSERT_TRUE(captured.size() == 1 && captured[0].second) << id;
+    nlohmann::json prior = without_names(*captured[0].second);
+    const auto output = run_powershell(zyne::dedada::tweak_scripts(id)->apply);
+    ASSERT_TRUE(output.ok()) << id << ": " << output.error();
+    zyne::dedada::note_apply_output(*zyne::dedada::find_tweak(id), prior, output.value());
+    zyne::dedada::JournalEntry line =
+        zyne::dedada::journal_line(zyne::dedada::JournalAction::kApply, {id}, kNoGroup, {});
+    line.prior = nlohmann::json{{id, prior}};
+    ASSERT_TRUE(zyne::dedada::append_journal(line).ok());
+  }
+  const std::set<std::string> words = history_words();
+  for (const std::string& expected : std::vector<std::string>{
+           "nagle_off: TcpAckFrequency of {3f1c2a7e-8b4d-4e6a-9c5f-2d7e1b8a4c60}: not set -> 1",
+           "nagle_off: TCPNoDelay of {9a6e4b21-5c3d-47f8-b1e2-6f0a8d9c7e35}: not set -> 1",
+           "dns_cloudflare: DNS servers of " + kAdapterName +
+               ": automatic (from DHCP): 192.168.1.1 -> 1.1.1.1, 1.0.0.1",
+           "cpu_unpark: Minimum unparked processor cores: 100 (AC), 100 (DC) -> 100 (AC and DC)",
+           "power_ultimate: Active power plan: " + own_plan + " -> Ultimate Performance",
+       }) {
+    EXPECT_TRUE(words.contains(expected)) << expected;
+  }
+  EXPECT_EQ(words.size(), 7u);
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+    const auto undone = zyne::dedada::undo_tweak(*id, kNoGroup, run_powershell);
+    ASSERT_TRUE(undone.ok()) << *id << ": " << undone.error();
+  }
+  EXPECT_EQ(sim.registry(), before);
+  const auto after = sim.folder.load();
+  EXPECT_EQ(after->power.active, own_plan);
+  EXPECT_EQ(after->power.listed().size(), 4u) << "the copy the apply made is gone";
+}
+
+// Names that would break a line or a page if they were not cleaned: every control character
+// leaves the capture as base64 and History shows the rest of the name.
+TEST(HistoryNames, ControlCharactersOfANameNeverReachTheWords) {
+  Pc sim;
+  change_machine(sim.folder, [&](Machine& m) {
+    named_pc(m, Language::EnUs);
+    m.network.find_adapter(kAdapterName)->name = "LAN\x1b[2J\tzwei\x7f";
+    m.power.find_scheme(m.power.active)->name = "Stil\x1b]0;x\x07 plan\t";
+  });
+  for (const char* id : {"nagle_off", "dns_cloudflare", "power_ultimate"}) {
+    ASSERT_TRUE(zyne::dedada::journaled_apply(id, kNoGroup, run_powershell).ok()) << id;
+  }
+  const std::set<std::string> words = history_words();
+  for (const std::string& expected : std::vector<std::string>{
+           "nagle_off: TcpAckFrequency of LAN[2Jzwei: not set -> 1",
+           "dns_cloudflare: DNS servers of LAN[2Jzwei: automatic (from DHCP): 192.168.1.1 -> "
+           "1.1.1.1, 1.0.0.1",
+           "power_ultimate: Active power plan: Stil]0;x plan -> Ultimate Performance",
+       }) {
+    EXPECT_TRUE(words.contains(expected)) << expected;
+  }
+  EXPECT_TRUE(zyne::dedada::undo_tweak("power_ultimate", kNoGroup, run_powershell).ok());
 }
 
 }  // namespace
