@@ -11,6 +11,7 @@
 #include "dedada/prior_state_codec.h"
 #include "dedada/prior_state_facets.h"
 #include "dedada/prior_state_shape.h"
+#include "dedada/prior_state_shown_names.h"
 #include "dedada/script_templates.h"
 #include "dedada/tweak_detection.h"
 #include "dedada/tweak_rows.h"
@@ -423,10 +424,11 @@ std::optional<json> registry_from(const Facet& facet, const SharedReads& reads,
               {"values", std::move(values)}};
 }
 
-// A name recorded only to be shown: one that does not decode is no name, and never makes the
-// prior unknown.
+// A name recorded only to be shown, kept as History shows it (so that no name bloats the
+// journal): one that does not decode is no name, and never makes the prior unknown.
 std::optional<std::string> shown_text_from(std::string_view token) {
-  return decode_text_token(token);
+  const std::optional<std::string> text = decode_text_token(token);
+  return text ? prior::shown_name(*text) : std::nullopt;
 }
 
 // The "al" lines after an interface's "sub" line: the name of the adapter it belongs to, the first

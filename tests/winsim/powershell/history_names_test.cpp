@@ -200,6 +200,15 @@ TEST(HistoryNames, ControlCharactersOfANameNeverReachTheWords) {
        }) {
     EXPECT_TRUE(words.contains(expected)) << expected;
   }
+  for (const auto& line : zyne::dedada::read_journal().lines) {
+    const std::string stored = line.entry.prior ? line.entry.prior->dump() : "";
+    for (const char* control : {"\\u001b", "\\u0007", "\\t", "\x7f"}) {
+      EXPECT_EQ(stored.find(control), std::string::npos) << "stored as shown: " << stored;
+    }
+    EXPECT_TRUE(stored.find("LAN[2Jzwei") != std::string::npos ||
+                stored.find("Stil]0;x plan") != std::string::npos)
+        << stored;
+  }
   EXPECT_TRUE(zyne::dedada::undo_tweak("power_ultimate", kNoGroup, run_powershell).ok());
 }
 
