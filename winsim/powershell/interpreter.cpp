@@ -1,6 +1,8 @@
 #include "interpreter.h"
 
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "commands.h"
 #include "format.h"
@@ -219,13 +221,47 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
 
 namespace {
 
-// The .NET type of the exception behind a record, from the short name the error view shows.
+// The .NET type of the exception behind a record, from the short name the error view shows: the
+// namespaces of PowerShell's own exceptions (System.Management.Automation), of the cmdlets'
+// (Microsoft.PowerShell.Commands: ProcessCommandException, ServiceCommandException,
+// WriteErrorException), of the CDXML cmdlets' (Microsoft.PowerShell.Cmdletization.Cim.
+// CimJobException, Microsoft.Management.Infrastructure.CimException) and of .NET's own, as
+// PowerShell 7 names them ($_.Exception.GetType().FullName in a catch block; 5.1 the same).
 std::string exception_type_name(const std::string& reason) {
   if (reason.find('.') != std::string::npos) {
     return reason;
   }
-  if (reason == "ItemNotFoundException" || reason == "RuntimeException" ||
-      reason == "PSArgumentException" || reason == "CommandNotFoundException") {
+  static constexpr std::pair<std::string_view, std::string_view> kNamespaces[] = {
+      {"ProcessCommandException", "Microsoft.PowerShell.Commands."},
+      {"ServiceCommandException", "Microsoft.PowerShell.Commands."},
+      {"WriteErrorException", "Microsoft.PowerShell.Commands."},
+      {"CimJobException", "Microsoft.PowerShell.Cmdletization.Cim."},
+      {"CimException", "Microsoft.Management.Infrastructure."},
+      {"IOException", "System.IO."},
+      {"SecurityException", "System.Security."},
+  };
+  for (const auto& [type, space] : kNamespaces) {
+    if (reason == type) {
+      return std::string(space) + reason;
+    }
+  }
+  // PowerShell's own: ItemNotFoundException, RuntimeException, PSArgumentException,
+  // ParameterBindingException, MethodInvocationException, ...
+  static constexpr std::string_view kAutomation[] = {
+      "ItemNotFoundException",
+      "DriveNotFoundException",
+      "RuntimeException",
+      "CommandNotFoundException",
+      "MethodException",
+      "MethodInvocationException",
+      "SessionStateUnauthorizedAccessException",
+  };
+  for (const auto& type : kAutomation) {
+    if (reason == type) {
+      return "System.Management.Automation." + reason;
+    }
+  }
+  if (reason.starts_with("PS") || reason.starts_with("ParameterBinding")) {
     return "System.Management.Automation." + reason;
   }
   return "System." + reason;

@@ -199,9 +199,16 @@ Flow<void> get_net_ip_interface(CommandCall& call) {
     object->set("AddressFamily", Value("IPv4"));
     object->set("InterfaceMetric", Value(static_cast<std::int64_t>(adapter.interface_metric)));
     object->set("ConnectionState", Value(adapter.status == "Up" ? "Connected" : "Disconnected"));
-    object->set("Dhcp", Value(adapter.dns_automatic() ? "Enabled" : "Disabled"));
+    // Dhcp is whether the interface takes its address from DHCP (Set-NetIPInterface -Dhcp), not
+    // its DNS servers: static DNS servers leave it Enabled. The simulated adapters all have a
+    // DHCP address.
+    object->set("Dhcp", Value("Enabled"));
     call.emit(Value(object));
     any = true;
+  }
+  if (aliases.empty() && call.texts("AddressFamily").empty()) {
+    return report_unmatched_indexes(call, "MSFT_NetIPInterface", indexes.value(),
+                                    call.machine().network);
   }
   if (!any && indexes.value().size() == 1) {
     return no_object_with_index(call, "MSFT_NetIPInterface", indexes.value().front());

@@ -59,8 +59,8 @@ TEST(WindowsFacts, QwordsOfTheTopBitReadUnsignedThroughTheProviderOnly) {
 // system's message for the Win32 error and a blank line, and exits with the error code: 1062
 // ERROR_SERVICE_NOT_ACTIVE, 1056 ERROR_SERVICE_ALREADY_RUNNING, 1060
 // ERROR_SERVICE_DOES_NOT_EXIST (System Error Codes, learn.microsoft.com), and 5
-// ERROR_ACCESS_DENIED where a protected service refuses ChangeServiceConfig and ControlService to
-// an administrator (SERVICE_LAUNCH_PROTECTED_INFO, winsvc.h). Windows words both lines in its
+// ERROR_ACCESS_DENIED where a protected service's access list refuses an administrator the handle
+// to stop or configure it (OpenService; lab52io/StopDefender#3). Windows words both lines in its
 // display language.
 struct ScCase {
   Language language;
@@ -78,9 +78,9 @@ TEST(WindowsFacts, ScExeExitCodesAndMessagesAsWindowsPrintsThem) {
        "[SC] StartService FAILED 1056:", "An instance of the service is already running."},
       {Language::EnUs, "config NoSuchSvc start= disabled", 1060, "[SC] OpenService FAILED 1060:",
        "The specified service does not exist as an installed service."},
-      {Language::EnUs, "stop WinDefend", 5, "[SC] ControlService FAILED 5:", "Access is denied."},
+      {Language::EnUs, "stop WinDefend", 5, "[SC] OpenService FAILED 5:", "Access is denied."},
       {Language::EnUs, "config WinDefend start= disabled", 5,
-       "[SC] ChangeServiceConfig FAILED 5:", "Access is denied."},
+       "[SC] OpenService FAILED 5:", "Access is denied."},
       {Language::NlNl, "stop XboxGipSvc", 1062,
        "[SC] ControlService MISLUKT 1062:", "De service is niet gestart."},
       {Language::DeDe, "stop NoSuchSvc", 1060,
