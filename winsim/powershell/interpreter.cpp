@@ -86,7 +86,8 @@ Value Interpreter::variable(std::string_view name) const {
 }
 
 // $ExecutionContext as far as scripts read it: .SessionState.LanguageMode, the session's language
-// mode (PSLanguageMode, shown by its name).
+// mode (PSLanguageMode, shown by its name: "FullLanguage" in PowerShell 7 as in 5.1;
+// about_Language_Modes names `$ExecutionContext.SessionState.LanguageMode` as the way to read it).
 Value Interpreter::execution_context() const {
   auto session_state = make_object("System.Management.Automation.SessionState");
   session_state->set("LanguageMode",
@@ -205,7 +206,8 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
       Stop stop = runtime_error(statement.position, text, text, "OperationStopped",
                                 "RuntimeException", text);
       stop.kind = StopKind::kScript;
-      // The whole throw statement is underlined.
+      // The whole throw statement is underlined (PowerShell 7's NormalView, as 5.1: `throw "boom"`
+      // shows tildes under all of it and "OperationStopped: (boom:String) [], RuntimeException").
       stop.record.end = statement.pipeline ? statement.pipeline->elements.back().end
                                            : statement.position.offset + 5;
       return stop;
@@ -364,7 +366,8 @@ Flow<void> Interpreter::execute_foreach(const Statement& statement, Values& out)
 Flow<Value> Interpreter::assigned_value(const Pipeline& pipeline) {
   if (pipeline.elements.size() == 1 && pipeline.elements.front().expression &&
       pipeline.elements.front().redirections.empty()) {
-    // The statements inside the expression (`$x = @(<failing command>)`) leave their status.
+    // The statements inside the expression (`$x = @(<failing command>)`) leave their status
+    // (PowerShell 7, as 5.1: `$x = @(Get-Item /nonexist 2>$null); $?` is False).
     const bool outer_failed = pipeline_failed_;
     pipeline_failed_ = false;
     last_status_ = true;
@@ -436,7 +439,9 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
   if (element.expression) {
     auto value = evaluate(*element.expression);
     if (!value.ok()) {
-      // An engine error in an expression ($null.Trim()) underlines the expression.
+      // An engine error in an expression ($null.Trim()) underlines the expression (PowerShell 7's
+      // NormalView, as 5.1: "You cannot call a method on a null-valued expression." with tildes
+      // under `$null.Trim()`, "InvalidOperation: (:) [], RuntimeException").
       Stop stop = value.stop();
       if (stop.record.command.empty() && stop.record.end == 0) {
         stop.record.position = element.position;
