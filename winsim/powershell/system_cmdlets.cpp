@@ -439,6 +439,9 @@ Value package_object(const winsim::AppPackage& package) {
   return Value(object);
 }
 
+// Get-AppxPackage [-Name] [-AllUsers] (learn.microsoft.com/powershell/module/appx/get-appxpackage:
+// -AllUsers "you must run the command by using administrator permissions"); the refusal's text
+// has no source found.
 Flow<void> get_appx_package(CommandCall& call) {
   const bool all_users = call.flag("AllUsers");
   if (all_users && !call.interpreter().elevated()) {
