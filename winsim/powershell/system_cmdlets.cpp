@@ -647,6 +647,10 @@ Flow<void> checkpoint_computer(CommandCall& call) {
       frequency = static_cast<std::int64_t>(value->number);
     }
   }
+  // Windows 8 and later make no second point within SystemRestorePointCreationFrequency minutes
+  // (1440 by default) and say so in a warning, the cmdlet succeeding (learn.microsoft.com,
+  // Checkpoint-Computer ?view=powershell-5.1; the warning's full text as a published 5.1 run
+  // shows it, though one copy spells "DWORD valuel": no Microsoft listing found to settle it).
   if (machine.restore.protection_enabled("C:")) {
     const auto since = machine.restore.minutes_since_last_point(now);
     if (since && *since < frequency) {
@@ -757,6 +761,11 @@ Flow<void> start_process(CommandCall& call) {
   auto& session = call.machine().session;
   bool elevated = call.interpreter().elevated();
   // An elevated caller gets an elevated child without a prompt; otherwise the prompt decides.
+  // Start-Process words a failed start "This command cannot be run due to the error: <the Win32
+  // error's message>." (InvalidOperation, InvalidOperationException; a published listing with "The
+  // system cannot find the file specified." and that CategoryInfo is in Microsoft's own
+  // documentation sources); a declined prompt is ERROR_CANCELLED, 1223, "The operation was
+  // canceled by the user." (System Error Codes 1000-1299, learn.microsoft.com).
   if (run_as && !elevated) {
     if (session.prompt == winsim::PromptAnswer::Decline) {
       return call.terminating(
