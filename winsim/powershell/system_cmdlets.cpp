@@ -546,7 +546,8 @@ Flow<void> set_mm_agent(CommandCall& call, bool enable) {
   return {};
 }
 
-// Get-MMAgent reads through CIM, which needs an elevated token as the setters do.
+// Get-MMAgent reads through CIM, which needs an elevated token as the setters do (no Microsoft
+// page states it for Get-MMAgent; the MMAgent module pages give no examples without elevation).
 Flow<void> get_mm_agent(CommandCall& call) {
   if (!call.interpreter().elevated()) {
     return access_denied(call);
@@ -572,6 +573,9 @@ Flow<void> enable_mm_agent(CommandCall& call) {
 
 // ---- caches ----
 
+// Clear-RecycleBin asks for confirmation unless -Force (learn.microsoft.com/powershell/module/
+// microsoft.powershell.management/clear-recyclebin?view=powershell-5.1), and a -NonInteractive
+// PowerShell cannot ask: the prompt fails as Read-Host does.
 Flow<void> clear_recycle_bin(CommandCall& call) {
   if (!call.flag("Force")) {
     return refuse_prompt(call, std::string(winsim::kRecycleBinFolder));
@@ -583,6 +587,10 @@ Flow<void> clear_recycle_bin(CommandCall& call) {
   return {};
 }
 
+// Delete-DeliveryOptimizationCache [-Force] (DeliveryOptimization module, learn.microsoft.com/
+// powershell/module/deliveryoptimization/delete-deliveryoptimizationcache): -Force skips the
+// confirmation; that it needs elevation has no source found beyond the cache being in
+// %windir%\ServiceProfiles\NetworkService.
 Flow<void> delete_delivery_optimization_cache(CommandCall& call) {
   if (!call.interpreter().elevated()) {
     return access_denied(call);
