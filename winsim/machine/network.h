@@ -21,8 +21,11 @@ struct NetAdapter {
   std::string link_speed;   // "1 Gbps"
   std::uint32_t if_index = 0;
   std::string interface_guid;  // "{...}", the Tcpip\Parameters\Interfaces subkey
-  // NetIPInterface's IPv4 InterfaceMetric (automatic: 25 for a 1-2.5 Gbps wired link, 35 for Wi-Fi,
-  // 5000 for a Hyper-V or WSL switch's vEthernet).
+  // NetIPInterface's IPv4 InterfaceMetric. Automatic values as a Windows 10 listing shows them
+  // (`netsh interface ipv4 show interfaces` in microsoft/WSL#5821): 25 for a wired link, 35 for
+  // Wi-Fi, 15 for a vEthernet switch. Microsoft's published table (KB 299540, Windows XP's: 5 for
+  // 2 Gbps or more, 10 above 200 Mbps...) no longer gives Windows 10's numbers; no current table
+  // was found.
   std::uint32_t interface_metric = 25;
   std::vector<std::string> static_dns;  // empty: automatic (from DHCP)
   std::vector<std::string> dhcp_dns;    // what DHCP hands out

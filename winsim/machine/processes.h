@@ -17,8 +17,11 @@ struct Process {
   std::uint32_t session_id = 1;
 };
 
-// The simulated powershell.exe itself ($PID): it runs in the signed-in user's session, as the
-// elevated program that starts it does (elevation keeps the session).
+// The simulated powershell.exe itself ($PID, "the process identifier of the process that is
+// hosting the current PowerShell session": about_Automatic_Variables): it runs in the signed-in
+// user's session, as the elevated program that starts it does (elevation keeps the session; a
+// consent prompt's elevated process runs on the user's desktop, no source found for the session
+// number itself).
 inline constexpr std::uint32_t kPowerShellPid = 8888;
 
 class Processes {
@@ -30,7 +33,9 @@ class Processes {
   std::vector<Process> find(std::string_view name) const;  // case-insensitive, wildcards allowed
 
   // Stop-Process -Name / -Id: ends every matching process and answers how many. Windows starts
-  // the shell (explorer) of that session again by itself (Winlogon's AutoRestartShell), so
+  // the shell (explorer) of that session again by itself (Winlogon's AutoRestartShell DWORD 1 under
+  // HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon, "auto restart the shell if it
+  // crashes or shuts down": MISP regripper winlogon object; no Microsoft page found), so
   // explorer comes back in the same session under a new id and explorer_restarts grows.
   std::size_t stop_by_name(std::string_view name);
   std::size_t stop_by_id(std::uint32_t pid);

@@ -189,6 +189,11 @@ void seed_services(Registry& r) {
   seed_service(
       r, "WinDefend", "Microsoft Defender Antivirus Service", 2,
       "\"C:\\ProgramData\\Microsoft\\Windows Defender\\platform\\4.18.24090.11-0\\MsMpEng.exe\"");
+  // Microsoft Defender Antivirus as Windows 10/11 registers it: display name and own process
+  // (revertservice.com/10/windefend), MsMpEng.exe from its updated platform folder, and launched
+  // protected as an anti-malware service (LaunchProtected 3,
+  // SERVICE_LAUNCH_PROTECTED_ANTIMALWARE_LIGHT in SERVICE_LAUNCH_PROTECTED_INFO,
+  // learn.microsoft.com).
   KeyWriter(r, HKLM, "SYSTEM\\CurrentControlSet\\Services\\WinDefend").dword("LaunchProtected", 3);
 }
 

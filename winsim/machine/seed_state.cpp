@@ -98,6 +98,10 @@ void seed_network(Network& network) {
   wifi.interface_guid = "{9a6e4b21-5c3d-47f8-b1e2-6f0a8d9c7e35}";
   wifi.interface_metric = 35;
   network.adapters = {ethernet, wifi};
+  // A DHCP lease's default route and the on-link subnet route (next hop 0.0.0.0). RouteMetric: 256
+  // is a route's automatic metric (rakhesh.com, "Automatic Metric and Windows routing"); the 0 of
+  // the DHCP default route has no source found (a real PC may show 0 or 256; only the sum with
+  // InterfaceMetric decides).
   network.routes = {{"0.0.0.0/0", "192.168.1.1", ethernet.if_index, 0},
                     {"192.168.1.0/24", "0.0.0.0", ethernet.if_index, 256}};
 }
@@ -141,6 +145,9 @@ void seed_packages(Packages& packages) {
   }
 }
 
+// Services and the system's own processes run in session 0, the signed-in user's programs and
+// that session's winlogon and dwm in session 1 (learn.microsoft.com, "Application Compatibility -
+// Session 0 Isolation": services run in session 0, the first user logs on in session 1).
 void seed_processes(Processes& processes) {
   processes.running = {{"System", 4, 0},           {"smss", 412, 0},      {"csrss", 640, 0},
                        {"wininit", 724, 0},        {"services", 868, 0},  {"lsass", 884, 0},

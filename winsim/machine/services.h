@@ -43,8 +43,11 @@ const Service* find_service(const Machine& machine, std::string_view name);
 std::optional<StartType> service_start_type(const Machine& machine, std::string_view name);
 // A service launched protected (a `LaunchProtected` DWORD of 1 or more under its key, as
 // Microsoft Defender Antivirus has) refuses ChangeServiceConfig and ControlService to every
-// unprotected process, administrators' included (SERVICE_LAUNCH_PROTECTED_INFO, winsvc.h): its
-// start type cannot be changed and it cannot be stopped. Starting it is not refused.
+// unprotected process, administrators' included (learn.microsoft.com,
+// SERVICE_LAUNCH_PROTECTED_INFO: "other unprotected processes will not be able to call ...
+// ChangeServiceConfig ... ControlService"); Defender's access list refuses an administrator the
+// handle for it before that (sc.exe fails at OpenService: lab52io/StopDefender#3). Its start type
+// cannot be changed and it cannot be stopped. Starting it is not refused.
 bool service_is_protected(const Machine& machine, std::string_view name);
 ServiceStatus set_service_start_type(Machine& machine, std::string_view name, StartType type);
 ServiceStatus start_service(Machine& machine, std::string_view name);

@@ -240,7 +240,7 @@ std::vector<std::string> CommandCall::texts(std::string_view name) const {
 }
 
 ErrorRecord CommandCall::record(std::string message, std::string category, std::string reason,
-                                std::string id, std::string target) {
+                                std::string id, std::string target, std::string target_type) {
   ErrorRecord record;
   record.command = element_.name;
   record.message = std::move(message);
@@ -254,6 +254,7 @@ ErrorRecord CommandCall::record(std::string message, std::string category, std::
   }
   record.id = std::move(id) + ",Microsoft.PowerShell.Commands." + class_name + "Command";
   record.target = std::move(target);
+  record.target_type = std::move(target_type);
   record.activity = definition_.name;
   record.position = element_.position;
   record.end = element_.end;
@@ -269,9 +270,9 @@ ErrorRecord CommandCall::record(std::string message, std::string category, std::
 }
 
 Flow<void> CommandCall::error(std::string message, std::string category, std::string reason,
-                              std::string id, std::string target) {
+                              std::string id, std::string target, std::string target_type) {
   ErrorRecord made = record(std::move(message), std::move(category), std::move(reason),
-                            std::move(id), std::move(target));
+                            std::move(id), std::move(target), std::move(target_type));
   interpreter_.mark_failed();
   if (error_action == ErrorAction::kStop) {
     // -ErrorAction Stop turns the error into one that ends the script, worded as PowerShell's

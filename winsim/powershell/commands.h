@@ -88,8 +88,9 @@ class CommandCall {
 
   // A non-terminating error: written unless -ErrorAction or 2>$null hides it; always fails
   // the pipeline ($? false). With -ErrorAction Stop it ends the script instead.
+  // `target_type`: the .NET type the view shows after the target ("(999:Int32)").
   Flow<void> error(std::string message, std::string category, std::string reason, std::string id,
-                   std::string target = {});
+                   std::string target = {}, std::string target_type = "String");
   // A terminating error of the command (ThrowTerminatingError): ends the current statement.
   Stop terminating(std::string message, std::string category, std::string reason, std::string id,
                    std::string target = {});
@@ -101,7 +102,7 @@ class CommandCall {
 
  private:
   ErrorRecord record(std::string message, std::string category, std::string reason, std::string id,
-                     std::string target);
+                     std::string target, std::string target_type = "String");
 
   Interpreter& interpreter_;
   const CommandElement& element_;

@@ -48,7 +48,7 @@ std::string format_error(std::string_view source, const ErrorRecord& record) {
   }
   // No target object shows as "(:)".
   text += "    + CategoryInfo          : " + record.category + ": (" + record.target + ":" +
-          (record.target.empty() ? "" : "String") + ") [" + record.activity + "], " +
+          (record.target.empty() ? "" : record.target_type) + ") [" + record.activity + "], " +
           record.reason + "\r\n";
   text += "    + FullyQualifiedErrorId : " + record.id + "\r\n";
   text += " \r\n";

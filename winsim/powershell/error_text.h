@@ -11,11 +11,12 @@ namespace winsim::pwsh {
 struct ErrorRecord {
   std::string command;  // the command that wrote it ("Set-ItemProperty"); empty for the engine
   std::string message;
-  std::string category;  // ErrorCategory name: ObjectNotFound, InvalidArgument, ...
-  std::string target;    // the target object's text, shown as (target:String)
-  std::string activity;  // shown in [brackets]: the command name, or empty
-  std::string reason;    // exception type name: ItemNotFoundException, ...
-  std::string id;        // FullyQualifiedErrorId
+  std::string category;                // ErrorCategory name: ObjectNotFound, InvalidArgument, ...
+  std::string target;                  // the target object's text, shown as (target:String)
+  std::string target_type = "String";  // its .NET type's short name: (999:Int32) for an id
+  std::string activity;                // shown in [brackets]: the command name, or empty
+  std::string reason;                  // exception type name: ItemNotFoundException, ...
+  std::string id;                      // FullyQualifiedErrorId
   Position position;
   std::size_t end = 0;     // offset where the underlined extent ends
   bool positioned = true;  // the view shows "At line:N char:M" with the line and its tildes

@@ -121,6 +121,9 @@ Flow<void> new_item(CommandCall& call, const std::string& path) {
         "InvalidArgument", "ArgumentException", "NewItemInvalidType", full);
   }
   auto existing = files.stat(full);
+  // PowerShell 7, as 5.1: "An item with the specified name /tmp/zz already exists.", id
+  // DirectoryExist; a missing path: "Cannot find path '…' because it does not exist.",
+  // PathNotFound.
   if (existing.ok() && !call.flag("Force")) {
     return call.error(
         "An item with the specified name " + existing.value().path + " already exists.",

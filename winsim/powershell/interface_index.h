@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "winsim/machine/network.h"
 
 namespace winsim::pwsh {
 
@@ -17,9 +18,17 @@ Flow<std::vector<std::uint32_t>> interface_indexes(CommandCall& call);
 
 // The cmdlets' error for an index no object has: "No MSFT_{class} objects found with property
 // 'InterfaceIndex' equal to '{index}'.  Verify the value of the property and retry." These are
-// CDXML cmdlets, whose not-found error is the cmdletization layer's CmdletizationQuery_NotFound
-// message (with the property's name); its exact wording is listed in docs/windows-check.md as
-// waiting for a real PC.
+// CDXML cmdlets, whose not-found error is the cmdletization layer's: PowerShell's
+// CmdletizationResources CimJob_NotFound_SimpleGranularCase_Equality, "No {2} objects found with
+// property '{0}' equal to '{1}'.  Verify the value of the property and retry." (two blanks), id
+// CmdletizationQuery_NotFound_{property}, CimJobException, the value (UInt32) as its target.
 Flow<void> no_object_with_index(CommandCall& call, std::string_view cim_class, std::uint32_t index);
+
+// A lone -InterfaceIndex filter: one such error for each index no adapter has, the others found
+// as usual (PowerShell's cimSupport/cmdletization/cim/clientSideQuery.cs: GenerateNotFoundErrors
+// gives, for a query with one filter, an error for each of its values that matched nothing).
+Flow<void> report_unmatched_indexes(CommandCall& call, std::string_view cim_class,
+                                    const std::vector<std::uint32_t>& indexes,
+                                    const winsim::Network& network);
 
 }  // namespace winsim::pwsh

@@ -1,6 +1,8 @@
 #include "interpreter.h"
 
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "commands.h"
 #include "format.h"
@@ -84,7 +86,8 @@ Value Interpreter::variable(std::string_view name) const {
 }
 
 // $ExecutionContext as far as scripts read it: .SessionState.LanguageMode, the session's language
-// mode (PSLanguageMode, shown by its name).
+// mode (PSLanguageMode, shown by its name: "FullLanguage" in PowerShell 7 as in 5.1;
+// about_Language_Modes names `$ExecutionContext.SessionState.LanguageMode` as the way to read it).
 Value Interpreter::execution_context() const {
   auto session_state = make_object("System.Management.Automation.SessionState");
   session_state->set("LanguageMode",
@@ -203,7 +206,8 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
       Stop stop = runtime_error(statement.position, text, text, "OperationStopped",
                                 "RuntimeException", text);
       stop.kind = StopKind::kScript;
-      // The whole throw statement is underlined.
+      // The whole throw statement is underlined (PowerShell 7's NormalView, as 5.1: `throw "boom"`
+      // shows tildes under all of it and "OperationStopped: (boom:String) [], RuntimeException").
       stop.record.end = statement.pipeline ? statement.pipeline->elements.back().end
                                            : statement.position.offset + 5;
       return stop;
@@ -219,13 +223,47 @@ Flow<void> Interpreter::execute_statement(const Statement& statement, Values& ou
 
 namespace {
 
-// The .NET type of the exception behind a record, from the short name the error view shows.
+// The .NET type of the exception behind a record, from the short name the error view shows: the
+// namespaces of PowerShell's own exceptions (System.Management.Automation), of the cmdlets'
+// (Microsoft.PowerShell.Commands: ProcessCommandException, ServiceCommandException,
+// WriteErrorException), of the CDXML cmdlets' (Microsoft.PowerShell.Cmdletization.Cim.
+// CimJobException, Microsoft.Management.Infrastructure.CimException) and of .NET's own, as
+// PowerShell 7 names them ($_.Exception.GetType().FullName in a catch block; 5.1 the same).
 std::string exception_type_name(const std::string& reason) {
   if (reason.find('.') != std::string::npos) {
     return reason;
   }
-  if (reason == "ItemNotFoundException" || reason == "RuntimeException" ||
-      reason == "PSArgumentException" || reason == "CommandNotFoundException") {
+  static constexpr std::pair<std::string_view, std::string_view> kNamespaces[] = {
+      {"ProcessCommandException", "Microsoft.PowerShell.Commands."},
+      {"ServiceCommandException", "Microsoft.PowerShell.Commands."},
+      {"WriteErrorException", "Microsoft.PowerShell.Commands."},
+      {"CimJobException", "Microsoft.PowerShell.Cmdletization.Cim."},
+      {"CimException", "Microsoft.Management.Infrastructure."},
+      {"IOException", "System.IO."},
+      {"SecurityException", "System.Security."},
+  };
+  for (const auto& [type, space] : kNamespaces) {
+    if (reason == type) {
+      return std::string(space) + reason;
+    }
+  }
+  // PowerShell's own: ItemNotFoundException, RuntimeException, PSArgumentException,
+  // ParameterBindingException, MethodInvocationException, ...
+  static constexpr std::string_view kAutomation[] = {
+      "ItemNotFoundException",
+      "DriveNotFoundException",
+      "RuntimeException",
+      "CommandNotFoundException",
+      "MethodException",
+      "MethodInvocationException",
+      "SessionStateUnauthorizedAccessException",
+  };
+  for (const auto& type : kAutomation) {
+    if (reason == type) {
+      return "System.Management.Automation." + reason;
+    }
+  }
+  if (reason.starts_with("PS") || reason.starts_with("ParameterBinding")) {
     return "System.Management.Automation." + reason;
   }
   return "System." + reason;
@@ -328,7 +366,8 @@ Flow<void> Interpreter::execute_foreach(const Statement& statement, Values& out)
 Flow<Value> Interpreter::assigned_value(const Pipeline& pipeline) {
   if (pipeline.elements.size() == 1 && pipeline.elements.front().expression &&
       pipeline.elements.front().redirections.empty()) {
-    // The statements inside the expression (`$x = @(<failing command>)`) leave their status.
+    // The statements inside the expression (`$x = @(<failing command>)`) leave their status
+    // (PowerShell 7, as 5.1: `$x = @(Get-Item /nonexist 2>$null); $?` is False).
     const bool outer_failed = pipeline_failed_;
     pipeline_failed_ = false;
     last_status_ = true;
@@ -400,7 +439,9 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
   if (element.expression) {
     auto value = evaluate(*element.expression);
     if (!value.ok()) {
-      // An engine error in an expression ($null.Trim()) underlines the expression.
+      // An engine error in an expression ($null.Trim()) underlines the expression (PowerShell 7's
+      // NormalView, as 5.1: "You cannot call a method on a null-valued expression." with tildes
+      // under `$null.Trim()`, "InvalidOperation: (:) [], RuntimeException").
       Stop stop = value.stop();
       if (stop.record.command.empty() && stop.record.end == 0) {
         stop.record.position = element.position;

@@ -49,7 +49,8 @@ constexpr TypeName kTypeNames[] = {
 };
 
 // [Console]::Error: the writer on the process's standard error, which a script uses to say
-// something there without PowerShell's error view around it.
+// something there without PowerShell's error view around it (its type as PowerShell 7 names it,
+// .NET's Console.Error being a synchronized TextWriter in .NET Framework too).
 constexpr const char* kStandardErrorWriter = "System.IO.TextWriter+SyncTextWriter";
 
 // "math", "System.Math" and "Math" name one type: PowerShell tries the System namespace too.
@@ -497,10 +498,28 @@ Flow<Value> cast_to(Interpreter& interpreter, const std::string& type, const Val
     }
     return Value(*number);
   }
+  // A number outside the integer type, or a string that is no number, fails as PowerShell 7 (as
+  // 5.1, in .NET Framework's wording) says: "Cannot convert value "-1" to type "System.UInt32".
+  // Error: "Value was either too large or too small for a UInt32."" (InvalidCastIConvertible), or
+  // for "abc" ... Error: "Input string was not in a correct format.""
+  // (InvalidCastFromStringToInteger).
+  const auto integer_failure = [&]() {
+    const std::string head = "Cannot convert value \"" + to_text(operand) + "\" to type \"" +
+                             canonical + "\". Error: \"";
+    if (operand.is_string() && !to_double(operand)) {
+      return runtime_error(at, head + "Input string was not in a correct format.\"",
+                           "InvalidCastFromStringToInteger", "InvalidArgument", "RuntimeException");
+    }
+    const std::string short_name = canonical.substr(std::string_view("System.").size());
+    return runtime_error(at,
+                         head + "Value was either too large or too small for " +
+                             (short_name.front() == 'I' ? "an " : "a ") + short_name + ".\"",
+                         "InvalidCastIConvertible", "InvalidArgument", "RuntimeException");
+  };
   if (canonical == "System.Int32" || canonical == "System.Int64" || canonical == "System.UInt32") {
     auto number = to_integer(operand);
     if (!number) {
-      return invalid();
+      return operand.is_string() || operand.is_number() ? integer_failure() : invalid();
     }
     const bool fits =
         canonical == "System.Int64" ||
@@ -508,7 +527,7 @@ Flow<Value> cast_to(Interpreter& interpreter, const std::string& type, const Val
          *number <= std::numeric_limits<std::int32_t>::max()) ||
         (canonical == "System.UInt32" && *number >= 0 && *number <= 0xFFFFFFFFll);
     if (!fits) {
-      return invalid();
+      return integer_failure();
     }
     return Value(*number);
   }
@@ -517,8 +536,11 @@ Flow<Value> cast_to(Interpreter& interpreter, const std::string& type, const Val
       return operand;
     }
     auto number = to_integer(operand);
-    if (!number || *number < 0) {
-      return invalid();
+    if (!number) {
+      return operand.is_string() || operand.is_number() ? integer_failure() : invalid();
+    }
+    if (*number < 0) {
+      return integer_failure();
     }
     return Value(UInt64{static_cast<std::uint64_t>(*number)});
   }

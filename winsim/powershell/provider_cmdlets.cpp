@@ -84,6 +84,8 @@ Flow<void> for_each_path(CommandCall& call, PathAction registry, PathAction file
     } else if (files != nullptr) {
       flow = files(call, path);
     } else {
+      // PowerShell 7, as 5.1, for a provider without item properties (NotImplemented, id
+      // NotSupported).
       flow = call.error(
           "Cannot use interface. The IPropertyCmdletProvider interface is not "
           "supported by this provider.",
@@ -121,6 +123,8 @@ Flow<void> get_item(CommandCall& call) {
 
 }  // namespace
 
+// PowerShell 7 words this "PowerShell is in NonInteractive mode. Read and Prompt functionality is
+// not available." (InvalidOperation); Windows PowerShell 5.1 names itself "Windows PowerShell".
 Flow<void> refuse_prompt(CommandCall& call, const std::string& path) {
   (void)path;
   return call.error(

@@ -299,10 +299,13 @@ Flow<void> new_item(CommandCall& call, const std::string& path) {
   const bool force = call.flag("Force");
   if (registry.key_exists(key)) {
     if (!force) {
+      // about_Transactions (learn.microsoft.com) shows "New-Item : A key at this path already
+      // exists" (from an older PowerShell, without the final period 5.1 is taken to write here).
       return call.error("A key at this path already exists.", "ResourceExists", "IOException",
                         "System.IO.IOException", key.drive_form());
     }
     // New-Item -Force on an existing key makes a new, empty key in its place.
+    // No source found for this text (a hive's root cannot be replaced).
     if (registry.replace_key(key) == RegStatus::HiveRoot) {
       return call.error("Cannot create a key at the root of a registry drive.", "InvalidArgument",
                         "ArgumentException", "System.ArgumentException", key.drive_form());

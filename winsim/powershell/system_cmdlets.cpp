@@ -15,6 +15,9 @@ namespace winsim::pwsh {
 
 namespace {
 
+// The CIM cmdlets' and the memory manager's refusal without elevation. No published listing of
+// this exact text for Set-DnsClientServerAddress, Disable-MMAgent or Get-ComputerRestorePoint was
+// found; the HRESULT wording is .NET's UnauthorizedAccessException for E_ACCESSDENIED.
 Flow<void> access_denied(CommandCall& call, const std::string& target = {}) {
   return call.error("Access is denied. (Exception from HRESULT: 0x80070005 (E_ACCESSDENIED))",
                     "PermissionDenied", "UnauthorizedAccessException",
@@ -55,14 +58,30 @@ Flow<void> get_net_adapter(CommandCall& call) {
       any = true;
     }
   }
-  if (!any && indexes.value().size() == 1) {
-    return no_object_with_index(call, "MSFT_NetAdapter", indexes.value().front());
+  // One filter: an error for each of its values that matched nothing, a wildcard excepted
+  // (clientSideQuery.cs, see interface_index.h). Both filters: only when nothing matched, which
+  // PowerShell words as its "complex case"; the stand-in words it as the first name's error (no
+  // source for that text was found).
+  if (names.empty()) {
+    return report_unmatched_indexes(call, "MSFT_NetAdapter", indexes.value(),
+                                    call.machine().network);
   }
-  if (!any && !names.empty() && !winsim::has_wildcards(names.front())) {
-    return call.error("No MSFT_NetAdapter objects found with property 'Name' equal to '" +
-                          names.front() + "'.  Verify the value of the property and retry.",
-                      "ObjectNotFound", "CimJobException", "CmdletizationQuery_NotFound_Name",
-                      names.front());
+  for (const auto& name : names) {
+    const bool found =
+        std::any_of(call.machine().network.adapters.begin(), call.machine().network.adapters.end(),
+                    [&](const winsim::NetAdapter& adapter) {
+                      return winsim::wildcard_match(name, adapter.name);
+                    });
+    if ((indexes.value().empty() ? found : any) || winsim::has_wildcards(name)) {
+      continue;
+    }
+    auto flow =
+        call.error("No MSFT_NetAdapter objects found with property 'Name' equal to '" + name +
+                       "'.  Verify the value of the property and retry.",
+                   "ObjectNotFound", "CimJobException", "CmdletizationQuery_NotFound_Name", name);
+    if (!flow.ok() || !indexes.value().empty()) {
+      return flow;
+    }
   }
   return {};
 }
@@ -312,8 +331,12 @@ Flow<void> process_not_found(CommandCall& call, const std::string& name) {
 }
 
 // Get-Process [-Name] / -Id (learn.microsoft.com/powershell/module/microsoft.powershell.management/
-// get-process?view=powershell-5.1): Process objects with Name, Id and SessionId. A name without
-// wildcards that matches nothing, or an id, is an error; no argument lists every process.
+// get-process?view=powershell-5.1: aliases gps and ps, -Name at position 0 with alias
+// ProcessName, -Id named with alias PID): Process objects with Name, Id and SessionId. A name
+// without wildcards that matches nothing, or an id, is an error, worded as PowerShell 7 (as 5.1)
+// words them: "Cannot find a process with the name "x". Verify the process name and call the
+// cmdlet again." (target String) and "Cannot find a process with the process identifier 9."
+// (target Int32, as PowerShell/PowerShell#1851 shows); no argument lists every process.
 Flow<void> get_process(CommandCall& call) {
   const auto names = call.texts("Name");
   const auto ids = call.texts("Id");
@@ -344,9 +367,9 @@ Flow<void> get_process(CommandCall& call) {
       return std::to_string(process.pid) == id;
     });
     if (found == all.end()) {
-      auto flow =
-          call.error("Cannot find a process with the process identifier " + id + ".",
-                     "ObjectNotFound", "ProcessCommandException", "NoProcessFoundForGivenId", id);
+      auto flow = call.error("Cannot find a process with the process identifier " + id + ".",
+                             "ObjectNotFound", "ProcessCommandException",
+                             "NoProcessFoundForGivenId", id, "Int32");
       if (!flow.ok()) {
         return flow;
       }
@@ -357,7 +380,9 @@ Flow<void> get_process(CommandCall& call) {
   return {};
 }
 
-// Stop-Process -Name, -Id, or the Process objects piped to it (by their Id).
+// Stop-Process -Name, -Id (at position 0), or the Process objects piped to it (by their Id)
+// (learn.microsoft.com/powershell/module/microsoft.powershell.management/stop-process
+// ?view=powershell-5.1; aliases kill and spps); its not-found errors as Get-Process's.
 Flow<void> stop_process(CommandCall& call) {
   for (const auto& name : call.texts("Name")) {
     if (call.machine().processes.stop_by_name(name) == 0 && !winsim::has_wildcards(name)) {
@@ -384,9 +409,9 @@ Flow<void> stop_process(CommandCall& call) {
     }
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos ||
         call.machine().processes.stop_by_id(pid) == 0) {
-      auto flow =
-          call.error("Cannot find a process with the process identifier " + id + ".",
-                     "ObjectNotFound", "ProcessCommandException", "NoProcessFoundForGivenId", id);
+      auto flow = call.error("Cannot find a process with the process identifier " + id + ".",
+                             "ObjectNotFound", "ProcessCommandException",
+                             "NoProcessFoundForGivenId", id, "Int32");
       if (!flow.ok()) {
         return flow;
       }
@@ -414,6 +439,9 @@ Value package_object(const winsim::AppPackage& package) {
   return Value(object);
 }
 
+// Get-AppxPackage [-Name] [-AllUsers] (learn.microsoft.com/powershell/module/appx/get-appxpackage:
+// -AllUsers "you must run the command by using administrator permissions"); the refusal's text
+// has no source found.
 Flow<void> get_appx_package(CommandCall& call) {
   const bool all_users = call.flag("AllUsers");
   if (all_users && !call.interpreter().elevated()) {
@@ -518,7 +546,8 @@ Flow<void> set_mm_agent(CommandCall& call, bool enable) {
   return {};
 }
 
-// Get-MMAgent reads through CIM, which needs an elevated token as the setters do.
+// Get-MMAgent reads through CIM, which needs an elevated token as the setters do (no Microsoft
+// page states it for Get-MMAgent; the MMAgent module pages give no examples without elevation).
 Flow<void> get_mm_agent(CommandCall& call) {
   if (!call.interpreter().elevated()) {
     return access_denied(call);
@@ -544,6 +573,9 @@ Flow<void> enable_mm_agent(CommandCall& call) {
 
 // ---- caches ----
 
+// Clear-RecycleBin asks for confirmation unless -Force (learn.microsoft.com/powershell/module/
+// microsoft.powershell.management/clear-recyclebin?view=powershell-5.1), and a -NonInteractive
+// PowerShell cannot ask: the prompt fails as Read-Host does.
 Flow<void> clear_recycle_bin(CommandCall& call) {
   if (!call.flag("Force")) {
     return refuse_prompt(call, std::string(winsim::kRecycleBinFolder));
@@ -555,6 +587,10 @@ Flow<void> clear_recycle_bin(CommandCall& call) {
   return {};
 }
 
+// Delete-DeliveryOptimizationCache [-Force] (DeliveryOptimization module, learn.microsoft.com/
+// powershell/module/deliveryoptimization/delete-deliveryoptimizationcache): -Force skips the
+// confirmation; that it needs elevation has no source found beyond the cache being in
+// %windir%\ServiceProfiles\NetworkService.
 Flow<void> delete_delivery_optimization_cache(CommandCall& call) {
   if (!call.interpreter().elevated()) {
     return access_denied(call);
@@ -619,6 +655,10 @@ Flow<void> checkpoint_computer(CommandCall& call) {
       frequency = static_cast<std::int64_t>(value->number);
     }
   }
+  // Windows 8 and later make no second point within SystemRestorePointCreationFrequency minutes
+  // (1440 by default) and say so in a warning, the cmdlet succeeding (learn.microsoft.com,
+  // Checkpoint-Computer ?view=powershell-5.1; the warning's full text as a published 5.1 run
+  // shows it, though one copy spells "DWORD valuel": no Microsoft listing found to settle it).
   if (machine.restore.protection_enabled("C:")) {
     const auto since = machine.restore.minutes_since_last_point(now);
     if (since && *since < frequency) {
@@ -642,10 +682,29 @@ Flow<void> checkpoint_computer(CommandCall& call) {
   return {};
 }
 
+// SystemRestore's RestorePointType is the number of RESTOREPOINTINFO's dwRestorePtType
+// (learn.microsoft.com/windows/win32/api/srrestoreptapi/ns-srrestoreptapi-restorepointinfoa):
+// APPLICATION_INSTALL 0, APPLICATION_UNINSTALL 1, DEVICE_DRIVER_INSTALL 10, MODIFY_SETTINGS 12,
+// CANCELLED_OPERATION 13.
+std::int64_t restore_point_type_number(std::string_view type) {
+  static constexpr std::pair<std::string_view, std::int64_t> kTypes[] = {
+      {"APPLICATION_INSTALL", 0}, {"APPLICATION_UNINSTALL", 1}, {"DEVICE_DRIVER_INSTALL", 10},
+      {"MODIFY_SETTINGS", 12},    {"CANCELLED_OPERATION", 13},
+  };
+  for (const auto& [name, number] : kTypes) {
+    if (winsim::iequals(name, type)) {
+      return number;
+    }
+  }
+  return 0;
+}
+
 // Get-ComputerRestorePoint (Microsoft.PowerShell.Management, Windows PowerShell 5.1 only:
 // learn.microsoft.com/powershell/module/microsoft.powershell.management/get-computerrestorepoint
 // ?view=powershell-5.1): one SystemRestore object per point, oldest first, with its
-// SequenceNumber, Description and RestorePointType; needs elevation.
+// SequenceNumber, Description and RestorePointType; needs elevation (the page's notes: run
+// PowerShell "as administrator"). The refusal's text has no source found; it is the access-denied
+// error of the other cmdlets here.
 Flow<void> get_computer_restore_point(CommandCall& call) {
   if (!call.interpreter().elevated()) {
     return access_denied(call);
@@ -655,7 +714,7 @@ Flow<void> get_computer_restore_point(CommandCall& call) {
                               point.description);
     object->set("SequenceNumber", Value(static_cast<std::int64_t>(point.sequence)));
     object->set("Description", Value(point.description));
-    object->set("RestorePointType", Value(point.type == "MODIFY_SETTINGS" ? 12 : 0));
+    object->set("RestorePointType", Value(restore_point_type_number(point.type)));
     call.emit(Value(object));
   }
   return {};
@@ -710,6 +769,11 @@ Flow<void> start_process(CommandCall& call) {
   auto& session = call.machine().session;
   bool elevated = call.interpreter().elevated();
   // An elevated caller gets an elevated child without a prompt; otherwise the prompt decides.
+  // Start-Process words a failed start "This command cannot be run due to the error: <the Win32
+  // error's message>." (InvalidOperation, InvalidOperationException; a published listing with "The
+  // system cannot find the file specified." and that CategoryInfo is in Microsoft's own
+  // documentation sources); a declined prompt is ERROR_CANCELLED, 1223, "The operation was
+  // canceled by the user." (System Error Codes 1000-1299, learn.microsoft.com).
   if (run_as && !elevated) {
     if (session.prompt == winsim::PromptAnswer::Decline) {
       return call.terminating(

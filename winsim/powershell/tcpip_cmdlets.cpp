@@ -46,8 +46,11 @@ Value tcp_global(const winsim::Network& network, std::string_view name) {
   return value ? Value(enum_name(*value)) : Value();
 }
 
-// The six templates Windows 10 and 11 keep. Automatic only picks between Internet and
-// Datacenter and has no values of its own; the others all follow netsh's global auto-tuning level.
+// The six templates Windows 10 and 11 keep, in the order `Get-NetTCPSetting | Select SettingName`
+// lists them (Microsoft's networking blog "TCP Templates for Windows Server 2019", mirrored at
+// argonsys.com). Automatic only picks between Internet and Datacenter and has no values of its
+// own; the others all follow netsh's global auto-tuning level (that each template follows it is
+// this stand-in's simplification, listed in docs/windows-check.md for a real PC).
 constexpr std::array<std::string_view, 6> kTcpTemplates{
     "Automatic", "InternetCustom", "DatacenterCustom", "Compat", "Datacenter", "Internet"};
 
@@ -83,6 +86,11 @@ Flow<void> get_net_tcp_setting(CommandCall& call) {
   return {};
 }
 
+// Get-NetOffloadGlobalSetting's properties and their enumeration names as
+// Set-NetOffloadGlobalSetting documents them
+// (learn.microsoft.com/powershell/module/netadapter/set-netoffloadglobalsetting: ReceiveSideScaling
+// and ReceiveSegmentCoalescing Enabled/Disabled); the fixed values of the others are a typical
+// Windows 10 PC's, no listing found.
 Flow<void> get_net_offload_global_setting(CommandCall& call) {
   const auto& network = call.machine().network;
   auto object = make_object(
@@ -99,7 +107,10 @@ Flow<void> get_net_offload_global_setting(CommandCall& call) {
   return {};
 }
 
-// The active store's configuration: one object, its Type what netsh's `set state` last chose.
+// The active store's configuration: one object, its Type what netsh's `set state` last chose,
+// named as the TeredoType enumeration (Set-NetTeredoConfiguration -Type: Default, Disabled,
+// Client, Enterpriseclient; learn.microsoft.com/powershell/module/networktransition). The server
+// name and refresh interval are the Windows 10 defaults as far as known (no listing found).
 Flow<void> get_net_teredo_configuration(CommandCall& call) {
   auto object = make_object(
       "Microsoft.Management.Infrastructure.CimInstance#ROOT/StandardCimv2/"
@@ -199,9 +210,16 @@ Flow<void> get_net_ip_interface(CommandCall& call) {
     object->set("AddressFamily", Value("IPv4"));
     object->set("InterfaceMetric", Value(static_cast<std::int64_t>(adapter.interface_metric)));
     object->set("ConnectionState", Value(adapter.status == "Up" ? "Connected" : "Disconnected"));
-    object->set("Dhcp", Value(adapter.dns_automatic() ? "Enabled" : "Disabled"));
+    // Dhcp is whether the interface takes its address from DHCP (Set-NetIPInterface -Dhcp), not
+    // its DNS servers: static DNS servers leave it Enabled. The simulated adapters all have a
+    // DHCP address.
+    object->set("Dhcp", Value("Enabled"));
     call.emit(Value(object));
     any = true;
+  }
+  if (aliases.empty() && call.texts("AddressFamily").empty()) {
+    return report_unmatched_indexes(call, "MSFT_NetIPInterface", indexes.value(),
+                                    call.machine().network);
   }
   if (!any && indexes.value().size() == 1) {
     return no_object_with_index(call, "MSFT_NetIPInterface", indexes.value().front());

@@ -2,6 +2,15 @@
 // power schemes' names, netsh's state words, sc.exe's failure line and the system's messages. The
 // Dutch texts follow a Dutch Windows 10/11 as closely as this simulation knows it; the checks of
 // the program must not depend on any of them.
+//
+// Sources: for most of these texts none was found. Searches of Microsoft's documentation,
+// GitHub issues and public pages (powercfg /list and /query listings, sc.exe failures, netsh
+// listings in Dutch, German and French) gave no published output to check them against; they are
+// the stand-in's best knowledge, not facts, and docs/windows-check.md lists them as waiting for a
+// real PC. Found: the issue report from a Dutch PC quoted in docs/windows-check.md ("Het
+// opgegeven energiebeheerschema…"), and the German plan names Ausbalanciert, Höchstleistung and
+// Energiesparmodus (wiki.xonex.eu/windows-client/449-power-plans-power-management). The French
+// blank before a colon follows French typography as Windows applies it; no listing was found.
 #include "tool_language.h"
 
 #include <span>
@@ -74,9 +83,8 @@ constexpr std::pair<std::string_view, std::string_view> kDutch[] = {
     {"One or more essential parameters were not entered.",
      "Een of meer essentiële parameters zijn niet opgegeven."},
     {"Verify the required parameters, and reenter them.",
-     "Controleer de vereiste parameters en voer deze opnieuw in."},  // sc.exe: its failure word and
-                                                                     // the system's messages for
-                                                                     // the codes it reports
+     "Controleer de vereiste parameters en voer deze opnieuw in."},
+    // sc.exe: its failure word and the system's messages for the codes it reports
     {"FAILED", "MISLUKT"},
     {"Access is denied.", "Toegang geweigerd."},
     {"An instance of the service is already running.",

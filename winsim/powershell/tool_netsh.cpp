@@ -14,6 +14,10 @@ std::string say(Interpreter& interpreter, std::string_view english) {
   return tool_text(interpreter.machine(), english);
 }
 
+// netsh's answers: "The following command was not found: <words>.", "Ok." after a change, and
+// "The requested operation requires elevation (Run as administrator)." without elevation, each
+// with exit code 1 on failure, on standard output. No published listing of the exit codes was
+// found; the texts are netsh's as Windows 10 prints them to the best of this stand-in's knowledge.
 NativeResult not_found(Interpreter& interpreter, const std::vector<std::string>& arguments) {
   std::string joined;
   for (const auto& argument : arguments) {
@@ -80,7 +84,10 @@ NativeResult set_tcp_global(Interpreter& interpreter, const std::vector<std::str
   return ok(interpreter);
 }
 
-// netsh's labels for the parameters `set global` names.
+// netsh's labels for the parameters `set global` names, padded to 36 columns before ": " as
+// `netsh interface tcp show global` lists them on Windows 10 ("Receive Window Auto-Tuning Level"
+// is autotuninglevel's: Microsoft's KB text quoted at iacl.net; the padding and the other labels
+// have no published listing found in the corpora).
 std::string tcp_global_label(const std::string& name) {
   static const std::pair<const char*, const char*> kLabels[] = {
       {"rss", "Receive-Side Scaling State"},
@@ -125,6 +132,9 @@ NativeResult netsh(Interpreter& interpreter, const std::vector<std::string>& arg
       word(arguments, 3, {"global"}) && arguments.size() == 4) {
     return show_tcp_global(interpreter);
   }
+  // "Teredo Parameters", a dashed line and "Type                    : default" as the first of
+  // its lines (sourcedaddy.com/windows-7/displaying-teredo-client-status.html); the lines after
+  // Type (server name, refresh interval, state...) are left out.
   if (interface && word(arguments, 1, {"teredo"}) && word(arguments, 2, {"show"}) &&
       word(arguments, 3, {"state"}) && arguments.size() == 4) {
     NativeResult result;

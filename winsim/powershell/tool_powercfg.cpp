@@ -1,6 +1,7 @@
 // powercfg.exe: scheme list, duplicate, activate, value indexes and hibernation.
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "commands.h"
 #include "interpreter.h"
@@ -145,6 +146,31 @@ const std::vector<SettingFacts>& setting_facts() {
        0,
        {},
        {"Disabled", "Enabled"}},
+      // The processor states and sleep timeout as every /query listing names them ("Minimum
+      // processor state" PROCTHROTTLEMIN and "Maximum processor state" PROCTHROTTLEMAX in %, "Sleep
+      // after" STANDBYIDLE in seconds up to 0xffffffff, like DISKIDLE in
+      // forderud/BatterySimulator#11).
+      {"893dee8e-2bef-41e0-89c6-b55d0929964c",
+       "PROCTHROTTLEMIN",
+       false,
+       "Minimum processor state",
+       100,
+       "%",
+       {}},
+      {"bc5038f7-23e0-4960-96da-33abaf5935ec",
+       "PROCTHROTTLEMAX",
+       false,
+       "Maximum processor state",
+       100,
+       "%",
+       {}},
+      {"29f6c1db-86da-48c5-9fdb-f2b67b1f44da",
+       "STANDBYIDLE",
+       false,
+       "Sleep after",
+       0xffffffffu,
+       "Seconds",
+       {}},
   };
   return facts;
 }
@@ -155,6 +181,37 @@ std::string_view subgroup_name(const std::string& guid) {
   }
   if (guid == winsim::kUsbSubgroup) {
     return "USB settings";
+  }
+  if (guid == *winsim::resolve_power_subgroup("SUB_SLEEP")) {
+    return "Sleep";
+  }
+  return {};
+}
+
+// The "GUID Alias" line powercfg /query prints under a scheme or subgroup that has one: the stock
+// schemes (SCHEME_BALANCED, SCHEME_MIN for High performance, SCHEME_MAX for Power saver) and the
+// subgroups with an alias; copies of a scheme, the Ultimate Performance template and the USB
+// subgroup have none. The listing in forderud/BatterySimulator#11 shows "  GUID Alias:
+// SCHEME_BALANCED" under the scheme and "    GUID Alias: SUB_DISK" under its subgroup.
+std::string_view scheme_alias(const std::string& guid) {
+  static constexpr std::pair<std::string_view, std::string_view> kSchemes[] = {
+      {winsim::kBalancedScheme, "SCHEME_BALANCED"},
+      {winsim::kHighPerformanceScheme, "SCHEME_MIN"},
+      {winsim::kPowerSaverScheme, "SCHEME_MAX"},
+  };
+  for (const auto& [known, alias] : kSchemes) {
+    if (guid == known) {
+      return alias;
+    }
+  }
+  return {};
+}
+
+std::string_view subgroup_alias(const std::string& guid) {
+  for (const std::string_view alias : {"SUB_PROCESSOR", "SUB_SLEEP", "SUB_VIDEO"}) {
+    if (guid == winsim::resolve_power_subgroup(alias)) {
+      return alias;
+    }
   }
   return {};
 }
@@ -226,6 +283,9 @@ NativeResult query(const winsim::Machine& machine, const std::vector<std::string
   }
   NativeResult result;
   result.out = {scheme_line(machine, *scheme)};
+  if (const auto alias = scheme_alias(scheme->guid); !alias.empty()) {
+    result.out.push_back(labelled(machine, "  ", "GUID Alias", std::string(alias)));
+  }
   std::string shown_subgroup;
   bool hidden_asked = false;
   for (const auto& value : scheme->settings) {
@@ -240,6 +300,9 @@ NativeResult query(const winsim::Machine& machine, const std::vector<std::string
     if (value.subgroup != shown_subgroup) {
       result.out.push_back("  " + guid_line(machine, "Subgroup GUID", value.subgroup,
                                             subgroup_name(value.subgroup)));
+      if (const auto alias = subgroup_alias(value.subgroup); !alias.empty()) {
+        result.out.push_back(labelled(machine, "    ", "GUID Alias", std::string(alias)));
+      }
       shown_subgroup = value.subgroup;
     }
     show_setting(machine, value, result.out);

@@ -30,8 +30,12 @@ std::string sc_error_text(int code) {
   }
 }
 
-// sc.exe's failure as Windows prints it: its own line, then the system's message for the code,
-// both in the display language, on standard output; the exit code is the Win32 error.
+// sc.exe's failure as Windows prints it: "[SC] <call> FAILED <code>:", a blank line, the system's
+// message for the code (FormatMessage), a blank line, on standard output; the exit code is the
+// Win32 error (published listings: "[SC] EnumQueryServicesStatus:OpenService FAILED 1060:" then
+// "The specified service does not exist as an installed service.", es3n1n/defendnot#17; the
+// codes' texts: learn.microsoft.com, System Error Codes 0-499 and 1000-1299). The failure word
+// and the messages in the display language: see tool_language.cpp.
 NativeResult sc_failure(const winsim::Machine& machine, const std::string& operation, int code) {
   NativeResult result;
   result.out = {"[SC] " + operation + " " + tool_text(machine, "FAILED") + " " +
@@ -55,6 +59,8 @@ NativeResult sc_state_block(const std::string& name, int state, const std::strin
   return result;
 }
 
+// sc.exe with a command it does not know prints its help and exits 1639
+// (ERROR_INVALID_COMMAND_LINE, System Error Codes 1300-1699); the help is shortened here.
 NativeResult sc_usage() {
   NativeResult result;
   result.out = {"DESCRIPTION:",
@@ -83,11 +89,19 @@ NativeResult sc(Interpreter& interpreter, const std::vector<std::string>& argume
   if (command != "config" && command != "stop" && command != "start") {
     return sc_usage();
   }
-  if (!interpreter.elevated()) {
-    return sc_failure(machine, "OpenService", 5);
-  }
+  // OpenService checks the caller's token against the service's access list before it grants
+  // the access asked for (learn.microsoft.com, OpenService: "Before granting the requested
+  // access, the system checks the access token of the calling process against the discretionary
+  // access-control list"), so a refusal is OpenService's: a service that does not exist has no
+  // list to check (1060, for any user); a standard user may not stop or configure services (5);
+  // and Microsoft Defender's list refuses stopping and configuring it even to an administrator
+  // (lab52io/StopDefender#3: "OpenService failed (5)" on WinDefend).
   if (service == nullptr) {
     return sc_failure(machine, "OpenService", 1060);
+  }
+  if (!interpreter.elevated() ||
+      (command != "start" && winsim::service_is_protected(machine, service->name))) {
+    return sc_failure(machine, "OpenService", 5);
   }
   if (command == "config") {
     // sc.exe wants "start=" and the type as two arguments.
@@ -124,6 +138,12 @@ NativeResult sc(Interpreter& interpreter, const std::vector<std::string>& argume
   return sc_state_block(stored, 2, "START_PENDING");
 }
 
+// net.exe's failures: on standard error, exit code 2; "System error N has occurred." with the
+// system's message, or net's own text with "More help is available by typing NET HELPMSG N."
+// (HELPMSG 2185 "The service name is invalid.", 3521 "The … service is not started.", 2182 "The
+// requested service has already been started."). No published listing of net.exe's exit code or
+// stream was found in the corpora searched; these are as Windows 10 prints them to the best of
+// this stand-in's knowledge, and net's texts stay English in every display language here.
 NativeResult net_error(std::vector<std::string> lines) {
   NativeResult result;
   result.err = std::move(lines);

@@ -279,8 +279,10 @@ TEST(InterpreterEffects, PowercfgQueryShowsTheSettingsBlockWithItsRangeThenItsIn
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
   EXPECT_EQ(outcome.out,
             "Power Scheme GUID: 381b4222-f694-41f0-9685-ff5bb260df2e  (Balanced)\r\n"
+            "  GUID Alias: SCHEME_BALANCED\r\n"
             "  Subgroup GUID: 54533251-82be-4824-96c1-47b60b740d00  (Processor power "
             "management)\r\n"
+            "    GUID Alias: SUB_PROCESSOR\r\n"
             "    Power Setting GUID: 0cc5b647-c1df-4637-891a-dec35c318583  (Processor performance "
             "core parking min cores)\r\n"
             "      GUID Alias: CPMINCORES\r\n"

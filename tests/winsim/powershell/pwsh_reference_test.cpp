@@ -172,6 +172,11 @@ const std::vector<std::string> kSnippets = {
     "$ErrorActionPreference='Stop'; try { Write-Error 'boom' } catch { $_.Exception.Message }",
     "$ErrorActionPreference='Stop'; try { Write-Error 'boom'; 'no' } catch { \"[$_]\" }",
     "try { $null.Foo() } catch { $_.Exception.Message }",
+    // a number outside an integer type: the same words in .NET Framework and .NET
+    "try { [uint32](-1) } catch { $_.Exception.Message }",
+    "try { [uint64](-1) } catch { $_.Exception.Message }",
+    "try { [int]3000000000 } catch { $_.Exception.Message }",
+    "try { [uint32]4294967296 } catch { $_.FullyQualifiedErrorId }",
     "1062 -notin 0,1062",
     "(@('[SC] x FAILED 5:','','Access is denied.','') -ne '') -join ' '",
     "1/0",

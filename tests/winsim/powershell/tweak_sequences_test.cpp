@@ -249,7 +249,7 @@ TEST(TweakFailures, AFailingStepAnswersItsOwnMessageAlone) {
       {"disable_xbox_services", false, not_elevated,
        "[SC] OpenService FAILED 5: Access is denied."},
       {"disable_xbox_services", true, first_xbox_service_protected,
-       "[SC] ChangeServiceConfig FAILED 5: Access is denied."},
+       "[SC] OpenService FAILED 5: Access is denied."},
       // The power tweaks: the index step fails, the setactive after it would succeed.
       {"cpu_unpark", true, lacks_setting<zyne::dedada::kCoreParkingMinCores>, kPowercfgNotFound},
       {"perf_boost_aggressive", true, lacks_setting<zyne::dedada::kPerfBoostMode>,

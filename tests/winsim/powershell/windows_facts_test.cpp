@@ -3,6 +3,9 @@
 // display language.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "pwsh_test_support.h"
 
 namespace winsim::pwsh_test {
@@ -59,8 +62,8 @@ TEST(WindowsFacts, QwordsOfTheTopBitReadUnsignedThroughTheProviderOnly) {
 // system's message for the Win32 error and a blank line, and exits with the error code: 1062
 // ERROR_SERVICE_NOT_ACTIVE, 1056 ERROR_SERVICE_ALREADY_RUNNING, 1060
 // ERROR_SERVICE_DOES_NOT_EXIST (System Error Codes, learn.microsoft.com), and 5
-// ERROR_ACCESS_DENIED where a protected service refuses ChangeServiceConfig and ControlService to
-// an administrator (SERVICE_LAUNCH_PROTECTED_INFO, winsvc.h). Windows words both lines in its
+// ERROR_ACCESS_DENIED where a protected service's access list refuses an administrator the handle
+// to stop or configure it (OpenService; lab52io/StopDefender#3). Windows words both lines in its
 // display language.
 struct ScCase {
   Language language;
@@ -78,9 +81,9 @@ TEST(WindowsFacts, ScExeExitCodesAndMessagesAsWindowsPrintsThem) {
        "[SC] StartService FAILED 1056:", "An instance of the service is already running."},
       {Language::EnUs, "config NoSuchSvc start= disabled", 1060, "[SC] OpenService FAILED 1060:",
        "The specified service does not exist as an installed service."},
-      {Language::EnUs, "stop WinDefend", 5, "[SC] ControlService FAILED 5:", "Access is denied."},
+      {Language::EnUs, "stop WinDefend", 5, "[SC] OpenService FAILED 5:", "Access is denied."},
       {Language::EnUs, "config WinDefend start= disabled", 5,
-       "[SC] ChangeServiceConfig FAILED 5:", "Access is denied."},
+       "[SC] OpenService FAILED 5:", "Access is denied."},
       {Language::NlNl, "stop XboxGipSvc", 1062,
        "[SC] ControlService MISLUKT 1062:", "De service is niet gestart."},
       {Language::DeDe, "stop NoSuchSvc", 1060,
@@ -98,6 +101,83 @@ TEST(WindowsFacts, ScExeExitCodesAndMessagesAsWindowsPrintsThem) {
     EXPECT_EQ(run.out,
               std::to_string(c.exit_code) + "\r\n" + c.first_line + "||" + c.message + "|\r\n");
   }
+}
+
+// What PowerShell 7 on Linux cannot show of the CIM and process cmdlets: a lone -InterfaceIndex
+// filter reports each index no adapter has and still lists the others (cmdletization's
+// ClientSideQuery.GenerateNotFoundErrors), a value that is no UInt32 fails the binding with
+// .NET Framework's inner reason, an interface's Dhcp is its address's and not its DNS servers',
+// and the error view types a process id as Int32 (PowerShell/PowerShell#1851).
+struct ErrorFactCase {
+  std::string script;
+  std::string out;
+  std::vector<std::string> err_parts;
+};
+
+TEST(WindowsFacts, CimAndProcessCmdletsReportEachMissingValueAsWindowsDoes) {
+  const ErrorFactCase cases[] = {
+      {"Get-NetAdapter -InterfaceIndex 99,12,98 | ForEach-Object { $_.Name }",
+       "Ethernet\r\n",
+       {"No MSFT_NetAdapter objects found with property 'InterfaceIndex' equal to '99'.  Verify "
+        "the value of the property and retry.",
+        "equal to '98'.", "ObjectNotFound: (99:UInt32) [Get-NetAdapter], CimJobException",
+        "CmdletizationQuery_NotFound_InterfaceIndex,"}},
+      {"Get-NetIPInterface -InterfaceIndex 18,7 | ForEach-Object { $_.InterfaceAlias }",
+       "Wi-Fi\r\n",
+       {"No MSFT_NetIPInterface objects found with property 'InterfaceIndex' equal to '7'."}},
+      {"Get-NetAdapter -Name Ethernet,Nope | ForEach-Object { $_.Name }",
+       "Ethernet\r\n",
+       {"No MSFT_NetAdapter objects found with property 'Name' equal to 'Nope'."}},
+      {"Get-NetAdapter -InterfaceIndex abc",
+       "",
+       {"Cannot process argument transformation on parameter 'InterfaceIndex'. Cannot convert "
+        "value \"abc\" to type \"System.UInt32[]\". Error: \"Cannot convert value \"abc\" to type "
+        "\"System.UInt32\". Error: \"Input string was not in a correct format.\"\""}},
+      {"Get-NetAdapter -InterfaceIndex -1",
+       "",
+       {"Error: \"Value was either too large or too small for a UInt32.\"\""}},
+      {"Set-DnsClientServerAddress -InterfaceIndex 12 -ServerAddresses 1.1.1.1; "
+       "(Get-NetIPInterface -InterfaceIndex 12).Dhcp",
+       "Enabled\r\n",
+       {}},
+      {"Get-Process -Id 4242",
+       "",
+       {"Cannot find a process with the process identifier 4242.",
+        "ObjectNotFound: (4242:Int32) [Get-Process], ProcessCommandException"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    MachineFolder folder;
+    StandInEnvironment environment(folder.root());
+    const ProgramRun run = run_script_program(c.script);
+    EXPECT_EQ(run.out, c.out);
+    for (const auto& part : c.err_parts) {
+      EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    }
+    if (c.err_parts.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+// Get-ComputerRestorePoint's RestorePointType is RESTOREPOINTINFO's number for the type the point
+// was made with (srrestoreptapi.h: APPLICATION_INSTALL 0, APPLICATION_UNINSTALL 1,
+// DEVICE_DRIVER_INSTALL 10, MODIFY_SETTINGS 12).
+TEST(WindowsFacts, RestorePointsCarryTheirTypesNumber) {
+  MachineFolder folder;
+  change_machine(folder, [](Machine& machine) {
+    const char* types[] = {"APPLICATION_UNINSTALL", "DEVICE_DRIVER_INSTALL", "MODIFY_SETTINGS",
+                           "APPLICATION_INSTALL"};
+    std::uint32_t sequence = 0;
+    for (const char* type : types) {
+      machine.restore.points.push_back({++sequence, type, type, 1700000000 + sequence});
+    }
+  });
+  StandInEnvironment environment(folder.root());
+  const ProgramRun run = run_script_program(
+      "(Get-ComputerRestorePoint | ForEach-Object { $_.RestorePointType }) -join ','");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "1,10,12,0\r\n");
 }
 
 }  // namespace
