@@ -34,27 +34,28 @@ std::string sid_or_unknown(PSID sid) {
   return win32::sid_text(sid).value_or("an unknown account");
 }
 
-AccessEntry entry_of(const ACE_HEADER* header) {
+// ACCESS_ALLOWED_ACE and ACCESS_DENIED_ACE share one layout: header, mask, then the SID.
+template <typename Ace>
+AccessEntry entry_of(const ACE_HEADER* header, AccessEntry::Type type) {
+  const auto* ace = reinterpret_cast<const Ace*>(header);
   AccessEntry entry;
+  entry.type = type;
+  entry.mask = ace->Mask;
+  entry.sid = sid_or_unknown(const_cast<DWORD*>(&ace->SidStart));
+  return entry;
+}
+
+AccessEntry entry_of(const ACE_HEADER* header) {
   switch (header->AceType) {
-    case ACCESS_ALLOWED_ACE_TYPE: {
-      const auto* ace = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
-      entry.type = AccessEntry::Type::kAllow;
-      entry.mask = ace->Mask;
-      entry.sid = sid_or_unknown(const_cast<DWORD*>(&ace->SidStart));
-      break;
-    }
-    case ACCESS_DENIED_ACE_TYPE: {
-      const auto* ace = reinterpret_cast<const ACCESS_DENIED_ACE*>(header);
-      entry.type = AccessEntry::Type::kDeny;
-      entry.mask = ace->Mask;
-      entry.sid = sid_or_unknown(const_cast<DWORD*>(&ace->SidStart));
-      break;
-    }
+    case ACCESS_ALLOWED_ACE_TYPE:
+      return entry_of<ACCESS_ALLOWED_ACE>(header, AccessEntry::Type::kAllow);
+    case ACCESS_DENIED_ACE_TYPE:
+      return entry_of<ACCESS_DENIED_ACE>(header, AccessEntry::Type::kDeny);
     default:
-      entry.type = AccessEntry::Type::kOther;
       break;
   }
+  AccessEntry entry;
+  entry.type = AccessEntry::Type::kOther;
   return entry;
 }
 
