@@ -7,9 +7,10 @@
 set -euo pipefail
 wine_run=$1 prefix=$2 standin=$3 package=$4 doc=$5 work=$6
 
+source "$(dirname "$0")/wine_checks.sh"
+
 rm -rf "$work"
 mkdir -p "$work/share"
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 export WINSIM_ROOT
 WINSIM_ROOT=$(windows_path "$work/pc")
 wine() { "$wine_run" "$prefix" "$standin" "$@" </dev/null; }
@@ -19,11 +20,6 @@ program="$prefix/drive_c/Program Files/ZYNE Zazevi"
 python3 "$(dirname "$0")/../fleet/doc_blocks.py" "$doc" bat cmd "$work" \
   "$(windows_path "$work/share")" 2 --crlf
 
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
 # msiexec's lines, one at a time, from the package's folder as the page has them.
 msi_line() {
   local code=0
