@@ -7,14 +7,14 @@
 #include <utility>
 
 #include "platform/ascii_case.h"
+#include "platform/utf8_path.h"
 
 namespace zyne::host {
 namespace {
 
 // The file's own name as UTF-8, for messages: the folder stays out of what the page is told.
 std::string display_name(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return {name.begin(), name.end()};
+  return platform::utf8_of(path.filename());
 }
 
 Result<void> write_file(const std::filesystem::path& path, const std::string& text) {
@@ -34,8 +34,7 @@ Result<void> write_file(const std::filesystem::path& path, const std::string& te
 // A name typed over the dialog's suggestion ("gaming-rig", or "gaming-rig.json" where the dialog
 // added its filter's last extension) still ends in ".zyne.json", so the open dialog lists it.
 std::filesystem::path with_profile_extension(const std::filesystem::path& chosen) {
-  const std::u8string name8 = chosen.filename().u8string();
-  std::string name(name8.begin(), name8.end());
+  std::string name = platform::utf8_of(chosen.filename());
   if (platform::ends_with_ignoring_ascii_case(name, ".zyne.json")) {
     return chosen;
   }
@@ -45,7 +44,7 @@ std::filesystem::path with_profile_extension(const std::filesystem::path& chosen
     }
   }
   const std::string fixed = name + ".zyne.json";
-  return chosen.parent_path() / std::u8string(fixed.begin(), fixed.end());
+  return chosen.parent_path() / platform::path_from_utf8(fixed);
 }
 
 }  // namespace
