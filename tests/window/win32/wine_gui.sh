@@ -39,6 +39,19 @@ wine_output() {
   return "$status"
 }
 
+# stage_on_recording_runtime WORK: zyne-zazevi.exe (the file $program) in WORK with the recording
+# WebView2 runtime ($double) beside it, playing the scenario given on standard input, its runtime
+# logging to WORK/runtime.log.
+stage_on_recording_runtime() {
+  local work=$1
+  mkdir -p "$work"
+  cp "$program" "$work/zyne-zazevi.exe"
+  cp "$double" "$work/WebView2Loader.dll"
+  cat >"$work/scenario.jsonl"
+  export ZYNE_WEBVIEW2_SCENARIO="Z:${work//\//\\}\\scenario.jsonl"
+  export ZYNE_WEBVIEW2_LOG="Z:${work//\//\\}\\runtime.log"
+}
+
 # expect_failure_dialog CODE PROGRAM TEXT...: starts PROGRAM (a Windows path or a file), expects
 # a dialog titled Error that shows every TEXT, presses its button and expects exit code CODE.
 expect_failure_dialog() {
