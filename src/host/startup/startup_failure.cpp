@@ -45,6 +45,12 @@ std::string failure_text(const StartupFailure& failure) {
   return failure.what + "\n" + failure.reason + "\n" + failure.advice + "\n";
 }
 
+void write_failure_text(const StartupFailure& failure) {
+  const std::string text = failure_text(failure);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 std::string system_reason(const platform::SystemFailure& failure) {
   char code[32];
   if (failure.code > 0xFFFF) {
