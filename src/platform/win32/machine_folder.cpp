@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/win32/account_sid.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/known_folder.h"
 #include "platform/win32/wide_text.h"
 
 namespace zyne::platform {
@@ -18,17 +19,6 @@ namespace zyne::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> program_data() {
-  wchar_t* folder = nullptr;
-  const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &folder);
-  std::optional<fs::path> path;
-  if (SUCCEEDED(result) && folder != nullptr) {
-    path = fs::path(folder);
-  }
-  ::CoTaskMemFree(folder);  // allocated even when the call fails
-  return path;
-}
 
 std::string sid_or_unknown(PSID sid) {
   return win32::sid_text(sid).value_or("an unknown account");
@@ -128,7 +118,7 @@ std::optional<std::string> folder_fault(HANDLE handle) {
 }  // namespace
 
 Result<fs::path> machine_data_dir() {
-  const std::optional<fs::path> base = program_data();
+  const std::optional<fs::path> base = win32::known_folder_path(FOLDERID_ProgramData, 0);
   if (!base) {
     return Error{"the ProgramData folder is unknown, so the machine's records have no place"};
   }
