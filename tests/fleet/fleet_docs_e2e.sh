@@ -18,11 +18,7 @@ unset ZYNE_AS_LOCAL_SYSTEM
 # The ```powershell blocks of the page, in order, one file each.
 python3 "$(dirname "$0")/doc_blocks.py" "$doc" powershell ps1 "$work" "$work/share" 4
 
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
+source "$(dirname "$0")/../checks.sh"
 # Runs one script as Intune or Configuration Manager would: prints its exit code; its standard
 # output goes to $work/out, its standard error to $work/err.
 run() {

@@ -7,7 +7,7 @@
 set -euo pipefail
 wine_run=$1 prefix=$2 standin=$3 package=$4 doc=$5 work=$6
 
-source "$(dirname "$0")/wine_checks.sh"
+source "$(dirname "$0")/../checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work/share"

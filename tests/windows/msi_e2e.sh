@@ -8,7 +8,7 @@
 set -euo pipefail
 wine_run=$1 prefix=$2 standin=$3 msi=$4 work=$5 package_work=$6
 
-source "$(dirname "$0")/wine_checks.sh"
+source "$(dirname "$0")/../checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -7,7 +7,7 @@
 #   relaunch_guard_e2e.sh WINE_RUN PREFIX STANDIN ZAZEVI WORK_DIR
 set -euo pipefail
 wine_run=$1 prefix=$2 standin=$3 zazevi=$4 work=$5
-source "$(dirname "$0")/wine_checks.sh"
+source "$(dirname "$0")/../checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
