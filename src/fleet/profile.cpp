@@ -9,6 +9,7 @@
 #include "dedada/utf8_text.h"
 #include "json/untrusted_json.h"
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 
 namespace zyne::fleet {
 namespace {
@@ -255,17 +256,6 @@ Result<Profile> read_profile(std::string_view text) {
 
 namespace {
 
-// The path as UTF-8: path::string() would go through the ANSI code page on Windows, and fail on
-// any character outside it.
-std::string path_text(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-}  // namespace
-
-namespace {
-
 // Why a profile that gave no bytes gave none. Asked only afterwards, of the file's metadata, so
 // nothing here opens the file or waits for it.
 std::string unread_reason(const std::filesystem::path& path, platform::FileBytes::Kind kind) {
@@ -299,7 +289,7 @@ bool is_over_the_limit(const std::filesystem::path& path) {
 }  // namespace
 
 Result<Profile> read_profile_file(const std::filesystem::path& path, std::string_view shown_as) {
-  const std::string shown = shown_as.empty() ? path_text(path) : std::string(shown_as);
+  const std::string shown = shown_as.empty() ? platform::utf8_of(path) : std::string(shown_as);
   // Never opened when it is no regular file: a pipe given as the profile would wait for a writer
   // for ever, and a device may never end.
   const platform::FileBytes read = platform::read_regular_file(path, kMaxProfileBytes);

@@ -15,11 +15,7 @@ std::uint64_t folder_size_mb(std::string_view folder, const dedada::ScriptRunner
 
 CleanupResult run_cleanup(const std::vector<std::string>& ids, const dedada::ScriptRunner& run) {
   CleanupResult result;
-  for (const std::string& id : ids) {
-    const CleanupAction* action = find_cleanup_action(id);
-    if (action == nullptr) {
-      continue;
-    }
+  for (const CleanupAction* action : known_cleanup_actions(ids)) {
     std::uint64_t measured = 0;
     for (std::string_view folder : action->measured_folders) {
       measured = add_saturating(measured, folder_size_mb(folder, run));
@@ -36,10 +32,8 @@ CleanupResult journaled_cleanup(const std::vector<std::string>& ids,
                                 const dedada::ScriptRunner& run) {
   const CleanupResult result = run_cleanup_in_one_run(ids, run);
   std::vector<std::string> known;
-  for (const std::string& id : ids) {
-    if (find_cleanup_action(id) != nullptr) {
-      known.push_back(id);
-    }
+  for (const CleanupAction* action : known_cleanup_actions(ids)) {
+    known.emplace_back(action->id);
   }
   if (known.empty()) {
     return result;

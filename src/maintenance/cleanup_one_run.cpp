@@ -95,12 +95,7 @@ std::vector<std::optional<std::string>> step_outputs(std::string_view output,
 
 CleanupResult run_cleanup_in_one_run(const std::vector<std::string>& ids,
                                      const dedada::ScriptRunner& run) {
-  std::vector<const CleanupAction*> actions;
-  for (const std::string& id : ids) {
-    if (const CleanupAction* action = find_cleanup_action(id)) {
-      actions.push_back(action);
-    }
-  }
+  const std::vector<const CleanupAction*> actions = known_cleanup_actions(ids);
   CleanupResult result;
   if (actions.empty()) {
     return result;

@@ -39,6 +39,16 @@ const CleanupAction* find_cleanup_action(std::string_view id) {
   return nullptr;
 }
 
+std::vector<const CleanupAction*> known_cleanup_actions(const std::vector<std::string>& ids) {
+  std::vector<const CleanupAction*> actions;
+  for (const std::string& id : ids) {
+    if (const CleanupAction* action = find_cleanup_action(id)) {
+      actions.push_back(action);
+    }
+  }
+  return actions;
+}
+
 std::string folder_size_script(std::string_view folder) {
   std::string script = R"([math]::Round((Get-ChildItem -Path ")";
   script += folder;

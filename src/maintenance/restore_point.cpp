@@ -8,8 +8,21 @@
 
 namespace zyne::maintenance {
 
+namespace {
+
+// Sets `variable` to the newest restore point's sequence number, 0 when there is none.
+std::string newest_point_into(std::string_view variable) {
+  const std::string v(variable);
+  return v + " = 0; foreach ($zp in @(Get-ComputerRestorePoint -ErrorAction SilentlyContinue)) " +
+         "{ if ($zp.SequenceNumber -gt " + v + ") { " + v + " = $zp.SequenceNumber } }";
+}
+
+}  // namespace
+
 std::string restore_point_script() {
   const std::string ensure_key = dedada::ensure_key_step_for("$sr");
+  const std::string newest_before = newest_point_into("$zn");
+  const std::string newest_after = newest_point_into("$zm");
   // The frequency goes back to what it was (absent, or its number) once the point is made, so no
   // other program is left without Windows' once-a-day limit. Windows skips a point silently
   // within that limit and when System Protection is off: only a newer point afterwards is success.
@@ -19,8 +32,7 @@ std::string restore_point_script() {
       R"($sr = 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\SystemRestore')",
       ensure_key,
       "$zf = (Get-ItemProperty -Path $sr).SystemRestorePointCreationFrequency",
-      "$zn = 0; foreach ($zp in @(Get-ComputerRestorePoint -ErrorAction SilentlyContinue)) { if "
-      "($zp.SequenceNumber -gt $zn) { $zn = $zp.SequenceNumber } }",
+      newest_before,
       "Set-ItemProperty -Path $sr -Name 'SystemRestorePointCreationFrequency' -Value 0 -Type "
       "DWord -Force",
       "$ze = $null; try { Checkpoint-Computer -Description \"ZYNE Zazevi\" -RestorePointType "
@@ -29,8 +41,7 @@ std::string restore_point_script() {
       "'SystemRestorePointCreationFrequency' } else { Set-ItemProperty -Path $sr -Name "
       "'SystemRestorePointCreationFrequency' -Value $zf -Type DWord -Force }",
       "if ($ze) { throw $ze }",
-      "$zm = 0; foreach ($zp in @(Get-ComputerRestorePoint -ErrorAction SilentlyContinue)) { if "
-      "($zp.SequenceNumber -gt $zm) { $zm = $zp.SequenceNumber } }",
+      newest_after,
       "if ($zm -le $zn) { throw 'Windows made no new "
       "restore point: System Protection may be off for drive '+$zd+', or a restore point was "
       "made too recently' }",

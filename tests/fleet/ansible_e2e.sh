@@ -31,11 +31,7 @@ cat >"$work/bad.zyne.json" <<'PROFILE'
 {"format": 1, "name": "Typo", "apply": ["game_mod"]}
 PROFILE
 
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
+source "$(dirname "$0")/../checks.sh"
 
 # play NAME PROFILE [ansible-playbook options...]: runs the play, keeps its log and exit code.
 play() {

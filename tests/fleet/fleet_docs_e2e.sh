@@ -16,23 +16,9 @@ export ProgramFiles="$work/Program Files" LOCALAPPDATA=$work/local
 unset ZYNE_AS_LOCAL_SYSTEM
 
 # The ```powershell blocks of the page, in order, one file each.
-python3 - "$doc" "$work" "$work/share" <<'PY'
-import re, sys
-doc, work, share = sys.argv[1:]
-blocks = re.findall(r"```powershell\n(.*?)```", open(doc, encoding="utf-8").read(), re.S)
-for number, block in enumerate(blocks, 1):
-    with open(f"{work}/block{number}.ps1", "w", encoding="utf-8") as f:
-        f.write(block.replace("\\\\fs01\\deploy", share))
-print(len(blocks))
-PY
-[ "$(ls "$work"/block*.ps1 | wc -l)" -eq 4 ] ||
-  { echo "FAILED: docs/fleet.md has $(ls "$work"/block*.ps1 | wc -l) PowerShell scripts, this test knows 4"; exit 1; }
+python3 "$(dirname "$0")/doc_blocks.py" "$doc" powershell ps1 "$work" "$work/share" 4
 
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
+source "$(dirname "$0")/../checks.sh"
 # Runs one script as Intune or Configuration Manager would: prints its exit code; its standard
 # output goes to $work/out, its standard error to $work/err.
 run() {

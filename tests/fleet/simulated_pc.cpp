@@ -48,4 +48,10 @@ std::string SimulatedPc::powershell(const std::string& script) {
   return child.ok() ? child.value().out : "";
 }
 
+std::string SimulatedPc::winsim(const std::vector<std::string>& args) {
+  const Result<platform::ChildOutput> child = platform::run_child("winsim", args);
+  EXPECT_TRUE(child.ok());
+  return child.ok() ? child.value().out : "";
+}
+
 }  // namespace zyne::fleet

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runner/scoped_env.h"
 
@@ -24,6 +25,8 @@ class SimulatedPc : public ::testing::Test {
   std::filesystem::path write_file(const std::string& name, const std::string& text) const;
   // Runs a script on the simulated PC behind the program's back; answers its output.
   static std::string powershell(const std::string& script);
+  // Runs the simulated PC's own tool (`winsim reg get …`, `winsim set …`); answers its output.
+  static std::string winsim(const std::vector<std::string>& args);
 
   std::filesystem::path root_;
 

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fleet/simulated_pc.h"
+#include "host/headless_answers.h"
 #include "platform/platform.h"
 #include "runner/scoped_env.h"
 
@@ -28,13 +28,8 @@ class HeadlessChangeOrder : public fleet::SimulatedPc {
     for (const std::string& line : lines) {
       input += line + "\n";
     }
-    const Result<platform::ChildOutput> child =
-        platform::run_child("sh", {"-c", "printf '%s' \"$1\" | \"$0\"", ZYNE_HEADLESS, input});
-    EXPECT_TRUE(child.ok() && child.value().exit_code == 0);
     std::map<int, json> answers;
-    std::istringstream out(child.ok() ? child.value().out : "");
-    for (std::string line; std::getline(out, line);) {
-      const json answer = json::parse(line);
+    for (const json& answer : headless_answers(input)) {
       answers[answer["id"].get<int>()] = answer;
     }
     EXPECT_EQ(answers.size(), lines.size());
@@ -43,12 +38,6 @@ class HeadlessChangeOrder : public fleet::SimulatedPc {
 
   static std::string request(int id, const std::string& command, const std::string& tweak) {
     return json{{"id", id}, {"cmd", command}, {"args", {{"id", tweak}}}}.dump();
-  }
-
-  static std::string winsim(const std::vector<std::string>& args) {
-    const Result<platform::ChildOutput> child = platform::run_child("winsim", args);
-    EXPECT_TRUE(child.ok());
-    return child.ok() ? child.value().out : "";
   }
 
   json applied() const {

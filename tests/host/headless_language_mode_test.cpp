@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fleet/simulated_pc.h"
+#include "host/headless_answers.h"
 #include "platform/platform.h"
 
 namespace zyne::host {
@@ -18,22 +18,7 @@ using nlohmann::json;
 
 class HeadlessLanguageMode : public fleet::SimulatedPc {
  protected:
-  static std::vector<json> headless(const std::string& input) {
-    const Result<platform::ChildOutput> child =
-        platform::run_child("sh", {"-c", "printf '%s' \"$1\" | \"$0\"", ZYNE_HEADLESS, input});
-    EXPECT_TRUE(child.ok() && child.value().exit_code == 0);
-    std::vector<json> answers;
-    std::istringstream out(child.ok() ? child.value().out : "");
-    for (std::string line; std::getline(out, line);) {
-      answers.push_back(json::parse(line));
-    }
-    return answers;
-  }
-  static std::string winsim(const std::vector<std::string>& args) {
-    const Result<platform::ChildOutput> child = platform::run_child("winsim", args);
-    EXPECT_TRUE(child.ok());
-    return child.ok() ? child.value().out : "";
-  }
+  static std::vector<json> headless(const std::string& input) { return headless_answers(input); }
 };
 
 TEST_F(HeadlessLanguageMode, TweaksSwitchAndUndoNamesTheModeThatKeptItsValuesUnread) {

@@ -24,49 +24,53 @@ FolderSecurity own_folder() {
            {Type::kAllow, std::string(kAdministratorsSid), kFullControl}}};
 }
 
+// The program's own folder with one more access entry.
+FolderSecurity own_folder_and(AccessEntry entry) {
+  FolderSecurity security = own_folder();
+  security.entries.push_back(std::move(entry));
+  return security;
+}
+
+// The program's own folder, changed by `change`.
+template <typename Change>
+FolderSecurity own_folder_but(Change change) {
+  FolderSecurity security = own_folder();
+  change(security);
+  return security;
+}
+
 TEST(MachineFolderRule, OnlySystemAndAdministratorsMayReachTheFolder) {
   struct Case {
     const char* what;
     FolderSecurity security;
     const char* fault;  // nothing: the folder is used
   };
-  std::vector<Case> cases;
-  cases.push_back({"the program's own", own_folder(), nullptr});
-  FolderSecurity system_owned = own_folder();
-  system_owned.owner_sid = kSystemSid;
-  cases.push_back({"owned by SYSTEM", system_owned, nullptr});
-  FolderSecurity denying = own_folder();
-  denying.entries.push_back({Type::kDeny, kUsers, kFullControl});
-  cases.push_back({"denying users", denying, nullptr});
-  FolderSecurity nothing_granted = own_folder();
-  nothing_granted.entries.push_back({Type::kAllow, kUsers, 0});
-  cases.push_back({"an entry that grants nothing", nothing_granted, nullptr});
+  const std::vector<Case> cases = {
+      {"the program's own", own_folder(), nullptr},
+      {"owned by SYSTEM", own_folder_but([](FolderSecurity& s) { s.owner_sid = kSystemSid; }),
+       nullptr},
+      {"denying users", own_folder_and({Type::kDeny, kUsers, kFullControl}), nullptr},
+      {"an entry that grants nothing", own_folder_and({Type::kAllow, kUsers, 0}), nullptr},
 
-  FolderSecurity user_owned = own_folder();
-  user_owned.owner_sid = kSomeUser;
-  cases.push_back({"made by a standard user", user_owned, "its owner is S-1-5-21-"});
-  FolderSecurity no_dacl = own_folder();
-  no_dacl.has_dacl = false;
-  no_dacl.entries.clear();
-  cases.push_back({"no DACL", no_dacl, "no access list"});
-  FolderSecurity inheriting = own_folder();
-  inheriting.dacl_protected = false;
-  cases.push_back({"inheriting from ProgramData", inheriting, "inherits"});
-  FolderSecurity users_read = own_folder();
-  users_read.entries.push_back({Type::kAllow, kUsers, 0x1200A9});
-  cases.push_back({"users may read", users_read, "lets S-1-5-32-545 in"});
-  FolderSecurity modify = own_folder();
-  modify.entries.push_back({Type::kAllow, kAuthenticatedUsers, kModify});
-  cases.push_back({"a drive root's Authenticated Users: Modify", modify, "lets S-1-5-11 in"});
-  FolderSecurity creator = own_folder();
-  creator.entries.push_back({Type::kAllow, kCreatorOwner, kFullControl});
-  cases.push_back({"CREATOR OWNER, as ProgramData grants", creator, "lets S-1-3-0 in"});
-  FolderSecurity other_kind = own_folder();
-  other_kind.entries.push_back({Type::kOther, kSomeUser, kFullControl});
-  cases.push_back({"an object or callback entry", other_kind, "of a kind"});
-  FolderSecurity empty_owner = own_folder();
-  empty_owner.owner_sid.clear();
-  cases.push_back({"no owner", empty_owner, "its owner is"});
+      {"made by a standard user",
+       own_folder_but([](FolderSecurity& s) { s.owner_sid = kSomeUser; }),
+       "its owner is S-1-5-21-"},
+      {"no DACL", own_folder_but([](FolderSecurity& s) {
+         s.has_dacl = false;
+         s.entries.clear();
+       }),
+       "no access list"},
+      {"inheriting from ProgramData",
+       own_folder_but([](FolderSecurity& s) { s.dacl_protected = false; }), "inherits"},
+      {"users may read", own_folder_and({Type::kAllow, kUsers, 0x1200A9}), "lets S-1-5-32-545 in"},
+      {"a drive root's Authenticated Users: Modify",
+       own_folder_and({Type::kAllow, kAuthenticatedUsers, kModify}), "lets S-1-5-11 in"},
+      {"CREATOR OWNER, as ProgramData grants",
+       own_folder_and({Type::kAllow, kCreatorOwner, kFullControl}), "lets S-1-3-0 in"},
+      {"an object or callback entry", own_folder_and({Type::kOther, kSomeUser, kFullControl}),
+       "of a kind"},
+      {"no owner", own_folder_but([](FolderSecurity& s) { s.owner_sid.clear(); }), "its owner is"},
+  };
 
   for (const Case& c : cases) {
     const std::optional<std::string> fault = machine_folder_fault(c.security);

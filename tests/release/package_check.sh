@@ -14,11 +14,7 @@ here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
+source "$(dirname "$0")/../checks.sh"
 only() {  # the one file of the package matching a pattern
   local found=("$package"/$1)
   [ "${#found[@]}" -eq 1 ] && [ -f "${found[0]}" ] || { echo "FAILED: no single $1" >&2; exit 1; }

@@ -7,31 +7,19 @@
 set -euo pipefail
 wine_run=$1 prefix=$2 standin=$3 package=$4 doc=$5 work=$6
 
+source "$(dirname "$0")/../checks.sh"
+
 rm -rf "$work"
 mkdir -p "$work/share"
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 export WINSIM_ROOT
 WINSIM_ROOT=$(windows_path "$work/pc")
 wine() { "$wine_run" "$prefix" "$standin" "$@" </dev/null; }
 program="$prefix/drive_c/Program Files/ZYNE Zazevi"
 
 # The ```bat blocks of the page, in order, one file each, with CR LF as cmd.exe files have.
-python3 - "$doc" "$work" "$(windows_path "$work/share")" <<'PY'
-import re, sys
-doc, work, share = sys.argv[1:]
-blocks = re.findall(r"```bat\n(.*?)```", open(doc, encoding="utf-8").read(), re.S)
-for number, block in enumerate(blocks, 1):
-    with open(f"{work}/block{number}.cmd", "w", encoding="utf-8", newline="\r\n") as f:
-        f.write(block.replace("\\\\fs01\\deploy", share))
-PY
-[ "$(ls "$work"/block*.cmd | wc -l)" -eq 2 ] ||
-  { echo "FAILED: docs/fleet.md has $(ls "$work"/block*.cmd | wc -l) cmd blocks, this test knows 2"; exit 1; }
+python3 "$(dirname "$0")/../fleet/doc_blocks.py" "$doc" bat cmd "$work" \
+  "$(windows_path "$work/share")" 2 --crlf
 
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
 # msiexec's lines, one at a time, from the package's folder as the page has them.
 msi_line() {
   local code=0

@@ -8,16 +8,11 @@
 set -euo pipefail
 wine_run=$1 prefix=$2 standin=$3 msi=$4 work=$5 package_work=$6
 
+source "$(dirname "$0")/../checks.sh"
+
 rm -rf "$work"
 mkdir -p "$work"
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
-
 wine() { "$wine_run" "$prefix" "$standin" "$@"; }
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 msiexec() {
   local code=0
   wine msiexec "$1" "$(windows_path "$2")" /qn || code=$?

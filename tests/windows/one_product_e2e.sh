@@ -9,15 +9,11 @@
 set -euo pipefail
 wine_run=$1 prefix=$2 installer=$3 msi=$4 work=$5 ca=$6
 
+source "$(dirname "$0")/../checks.sh"
+
 rm -rf "$work"
 mkdir -p "$work"
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
 wine() { "$wine_run" "$prefix" none "$@" </dev/null; }
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 program_dir="$prefix/drive_c/Program Files/ZYNE Zazevi"
 
 # Add/Remove Programs: the names of the entries that are ours, one a line.

@@ -7,11 +7,11 @@
 #   relaunch_guard_e2e.sh WINE_RUN PREFIX STANDIN ZAZEVI WORK_DIR
 set -euo pipefail
 wine_run=$1 prefix=$2 standin=$3 zazevi=$4 work=$5
+source "$(dirname "$0")/../checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
 log=$work/powershell.log
-failed=0
 
 # `Tools [x64]` as a pattern matches `Tools x`: a planted program there must never run (it is the
 # stand-in itself, which logs "other" when started without a script). A lone `[` is no valid
@@ -27,14 +27,13 @@ run_from() {
   : >"$log"
   # The mark must not travel in the environment: none is set here, and the stand-in logs
   # "start marked" if the program ever relaunched through Start-Process.
-  ZYNE_TEST_POWERSHELL_LOG="Z:${log//\//\\}" \
+  ZYNE_TEST_POWERSHELL_LOG=$(windows_path "$log") \
     "$wine_run" "$prefix" "$standin" "$folder/zyne-zazevi.exe" >"$work/out" 2>&1 </dev/null ||
     status=$?
   # The copy outlives the first process: wait until no program runs from this test's folders
   # (their command lines carry the folder in Windows' form).
   local tree waited=0
-  tree=$(realpath -m "$work/tree")
-  tree="Z:${tree//\//\\}"
+  tree=$(windows_path "$(realpath -m "$work/tree")")
   while pgrep -af 'zyne-zazevi.exe' | grep -qF -- "$tree" && [ "$waited" -lt 600 ]; do
     sleep 0.1
     waited=$((waited + 1))
@@ -43,11 +42,9 @@ run_from() {
   calls=$(tr -d '\r' <"$log")
   echo "from $folder: exit $status; PowerShell runs: $(echo $calls)"
   # The first copy checks (False) and relaunches itself; the copy checks (False) and runs on.
-  if [ "$calls" != $'check\ncheck' ]; then
-    echo "FAILED: expected exactly two checks (the program and its one copy), got: $calls"
-    failed=1
-  fi
-  [ "$status" -eq 0 ] || { echo "FAILED: the first copy ended with $status, expected 0"; failed=1; }
+  [ "$calls" = $'check\ncheck' ] ||
+    fail "expected exactly two checks (the program and its one copy), got: $calls"
+  [ "$status" -eq 0 ] || fail "the first copy ended with $status, expected 0"
 }
 
 run_from "$work/tree/Tools [x64]"
@@ -59,7 +56,7 @@ folder="$work/gone"
 mkdir -p "$folder"
 cp "$zazevi" "$folder/zyne-zazevi.exe"
 : >"$log"
-ZYNE_TEST_CHECK_DELAY_MS=3000 ZYNE_TEST_POWERSHELL_LOG="Z:${log//\//\\}" \
+ZYNE_TEST_CHECK_DELAY_MS=3000 ZYNE_TEST_POWERSHELL_LOG=$(windows_path "$log") \
   "$wine_run" "$prefix" "$standin" "$folder/zyne-zazevi.exe" >"$work/out" 2>&1 </dev/null &
 first=$!
 for _ in $(seq 1 100); do
@@ -71,9 +68,9 @@ status=0
 wait "$first" || status=$?
 tr -d '\r' <"$work/out" >"$work/said"
 echo "the relaunch failing: exit $status; said: $(cat "$work/said")"
-[ "$status" -eq 0 ] || { echo "FAILED: exit $status after a failed relaunch, expected 0"; failed=1; }
+[ "$status" -eq 0 ] || fail "exit $status after a failed relaunch, expected 0"
 grep -qF "ZYNE Zazevi could not start itself with administrator rights." "$work/said" &&
   grep -qF "(error 2)." "$work/said" ||
-  { echo "FAILED: the failed relaunch was not reported with its reason"; failed=1; }
+  fail "the failed relaunch was not reported with its reason"
 [ "$failed" -eq 0 ] && echo "PASS: the program relaunched exactly itself once from each folder, and said when it could not"
 exit "$failed"

@@ -6,6 +6,7 @@
 #include "fleet/fleet_report.h"
 #include "fleet/profile.h"
 #include "host/headless/report_output.h"
+#include "platform/utf8_path.h"
 
 #ifndef ZYNE_VERSION
 #error "ZYNE_VERSION must be defined by the build"
@@ -81,10 +82,6 @@ std::optional<Invocation> parse(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
-std::filesystem::path utf8_path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 int run_check(const fleet::Profile& profile, const ReportOutput& output, std::ostream& out,
               std::ostream& err, const fleet::FleetSystem& system) {
   Result<fleet::CheckReport> report = fleet::check_profile(profile, system);
@@ -144,7 +141,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     default:
       break;
   }
-  Result<fleet::Profile> profile = fleet::read_profile_file(utf8_path(invocation->profile));
+  Result<fleet::Profile> profile =
+      fleet::read_profile_file(platform::path_from_utf8(invocation->profile));
   if (!profile) {
     err << "zyne-headless: " << profile.error() << "\n";
     return kExitError;

@@ -30,18 +30,18 @@ int run_json_lines() {
 }
 
 zyne::fleet::FleetSystem this_pc() {
-  return {
-      zyne::dedada::run_powershell_in_language_mode, zyne::platform::runs_as_local_system(), [] {
-        const zyne::Result<std::string> check =
-            zyne::dedada::run_powershell(zyne::host::kElevationCheckScript);
-        // The same sentences as the desktop program's dialog.
-        if (!check && zyne::host::is_powershell_start_failure(check.error())) {
-          std::cerr << zyne::host::failure_text(zyne::host::powershell_cannot_start(check.error()));
-        }
-        return zyne::host::decide_elevation(zyne::host::judge_elevation_answer(check),
-                                            zyne::platform::token_elevated())
-            .value_or(false);
-      }};
+  return {zyne::dedada::run_powershell_in_language_mode, zyne::platform::runs_as_local_system(),
+          [] {
+            const zyne::Result<std::string> check =
+                zyne::dedada::run_powershell(zyne::host::kElevationCheckScript);
+            // The same sentences as the desktop program's dialog.
+            if (!check && zyne::host::is_powershell_start_failure(check.error())) {
+              zyne::host::write_failure_text(zyne::host::powershell_cannot_start(check.error()));
+            }
+            return zyne::host::decide_elevation(zyne::host::judge_elevation_answer(check),
+                                                zyne::platform::token_elevated())
+                .value_or(false);
+          }};
 }
 
 }  // namespace

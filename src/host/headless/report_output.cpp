@@ -4,17 +4,14 @@
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 
 namespace zyne::host::headless {
 namespace {
 
-std::filesystem::path utf8_path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 // The report file, replaced whole; never through a link (see deliver_report).
 bool write_report_file(const std::string& name, const std::string& json, std::ostream& err) {
-  const std::filesystem::path file = utf8_path(name);
+  const std::filesystem::path file = platform::path_from_utf8(name);
   // replace_file renames over a link at the name rather than through it, and refuses a linked
   // folder; a link at the name is refused here too, so the administrator hears of it.
   if (platform::is_link(file)) {

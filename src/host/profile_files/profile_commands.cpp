@@ -6,13 +6,15 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ascii_case.h"
+#include "platform/utf8_path.h"
+
 namespace zyne::host {
 namespace {
 
 // The file's own name as UTF-8, for messages: the folder stays out of what the page is told.
 std::string display_name(const std::filesystem::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return {name.begin(), name.end()};
+  return platform::utf8_of(path.filename());
 }
 
 Result<void> write_file(const std::filesystem::path& path, const std::string& text) {
@@ -29,35 +31,20 @@ Result<void> write_file(const std::filesystem::path& path, const std::string& te
   return {};
 }
 
-bool ends_with_folded(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) {
-    return false;
-  }
-  const std::string_view end = text.substr(text.size() - tail.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-    if (c != tail[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A name typed over the dialog's suggestion ("gaming-rig", or "gaming-rig.json" where the dialog
 // added its filter's last extension) still ends in ".zyne.json", so the open dialog lists it.
 std::filesystem::path with_profile_extension(const std::filesystem::path& chosen) {
-  const std::u8string name8 = chosen.filename().u8string();
-  std::string name(name8.begin(), name8.end());
-  if (ends_with_folded(name, ".zyne.json")) {
+  std::string name = platform::utf8_of(chosen.filename());
+  if (platform::ends_with_ignoring_ascii_case(name, ".zyne.json")) {
     return chosen;
   }
   for (const std::string_view tail : {std::string_view(".json"), std::string_view(".zyne")}) {
-    if (ends_with_folded(name, tail)) {
+    if (platform::ends_with_ignoring_ascii_case(name, tail)) {
       name.resize(name.size() - tail.size());
     }
   }
   const std::string fixed = name + ".zyne.json";
-  return chosen.parent_path() / std::u8string(fixed.begin(), fixed.end());
+  return chosen.parent_path() / platform::path_from_utf8(fixed);
 }
 
 }  // namespace
@@ -69,10 +56,9 @@ FileDialogs no_file_dialogs() {
 std::string profile_file_name(std::string_view profile_name) {
   std::string stem;
   for (const char c : profile_name) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (letter || upper) {
-      stem += upper ? static_cast<char>(c - 'A' + 'a') : c;
+    const char lower = platform::ascii_lower(c);
+    if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) {
+      stem += lower;
     } else if (!stem.empty() && stem.back() != '-') {
       stem += '-';
     }

@@ -18,6 +18,7 @@
 #include "host/startup/startup.h"
 #include "platform/elevation.h"
 #include "platform/platform.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ class ProgramSystem final : public zyne::host::StartupSystem {
     // UTF-8 on every system: the path's own bytes on POSIX, converted from UTF-16 on Windows,
     // where a path that is not valid UTF-16 cannot be converted and counts as unknown.
     try {
-      const std::u8string text = path->u8string();
-      return std::string(text.begin(), text.end());
+      return zyne::platform::utf8_of(*path);
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -56,8 +56,7 @@ class ProgramSystem final : public zyne::host::StartupSystem {
   }
 
   zyne::platform::Relaunch relaunch(const std::string& own_path) override {
-    return zyne::platform::relaunch_elevated(
-        std::filesystem::path(std::u8string(own_path.begin(), own_path.end())));
+    return zyne::platform::relaunch_elevated(zyne::platform::path_from_utf8(own_path));
   }
 
   void show_failure(const zyne::host::StartupFailure& failure) override {

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace zyne::host {
 
 // One file of the built page, compiled into the program.
@@ -27,8 +29,7 @@ constexpr std::string_view mime_type_for(std::string_view path) {
     return "application/octet-stream";
   }
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    const char c = raw[i];
-    ext[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    ext[i] = platform::ascii_lower(raw[i]);
   }
   constexpr struct {
     std::string_view ext;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/ascii_case.h"
+
 namespace zyne::host {
 namespace {
 
@@ -19,29 +21,13 @@ std::string_view without_trailing_separators(std::string_view path) {
   return path;
 }
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
 // "Temp1_tools.zip": "Temp", digits, "_", a name, ".zip".
 bool is_zip_extract_folder_name(std::string_view name) {
-  if (name.size() < 10 || !same_ignoring_ascii_case(name.substr(0, 4), "temp")) {
+  if (name.size() < 10 || !platform::equals_ignoring_ascii_case(name.substr(0, 4), "temp")) {
     return false;
   }
   std::size_t i = 4;
@@ -50,13 +36,19 @@ bool is_zip_extract_folder_name(std::string_view name) {
   }
   // At least one character of the zip's own name between "_" and ".zip".
   return i > 4 && i + 5 < name.size() && name[i] == '_' &&
-         same_ignoring_ascii_case(name.substr(name.size() - 4), ".zip");
+         platform::ends_with_ignoring_ascii_case(name, ".zip");
 }
 
 }  // namespace
 
 std::string failure_text(const StartupFailure& failure) {
   return failure.what + "\n" + failure.reason + "\n" + failure.advice + "\n";
+}
+
+void write_failure_text(const StartupFailure& failure) {
+  const std::string text = failure_text(failure);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 std::string system_reason(const platform::SystemFailure& failure) {

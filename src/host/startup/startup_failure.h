@@ -20,6 +20,9 @@ struct StartupFailure {
 // The three parts on lines of their own, for standard error.
 std::string failure_text(const StartupFailure& failure);
 
+// Writes failure_text to standard error at once, before any dialog that waits for the user.
+void write_failure_text(const StartupFailure& failure);
+
 // "Access is denied (error 5)"; codes beyond 16 bits are HRESULTs: "… (0x80070005)".
 std::string system_reason(const platform::SystemFailure& failure);
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/posix/unique_handle.h"
 
 namespace zyne::platform {
 namespace {
@@ -97,21 +98,22 @@ InstanceClaim claim_session_instance(bool wait_for_holder) {
     return InstanceClaim::kFirst;
   }
   const std::string path = instance_base().string() + ".lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  posix::UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (!file) {
     return InstanceClaim::kFirst;
   }
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error != EWOULDBLOCK || !wait_for_holder || std::chrono::steady_clock::now() >= give_up) {
-      ::close(fd);
       // A lock the file system cannot take lets this copy run.
       return error == EWOULDBLOCK ? InstanceClaim::kTaken : InstanceClaim::kFirst;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return InstanceClaim::kFirst;  // the descriptor stays open, and the lock with it
+  // The descriptor stays open until the process ends, and the lock with it.
+  static_cast<void>(file.release());
+  return InstanceClaim::kFirst;
 }
 
 }  // namespace zyne::platform

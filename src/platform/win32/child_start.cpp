@@ -13,6 +13,7 @@
 #include "platform/child_environment.h"
 #include "platform/platform.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/known_folder.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/system_programs.h"
 #include "platform/win32/wide_text.h"
@@ -35,14 +36,9 @@ std::string windows_folder() {
 }
 
 std::string known_folder(const KNOWNFOLDERID& id, std::string_view fallback) {
-  wchar_t* folder = nullptr;
-  const HRESULT result = ::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &folder);
-  std::string path(fallback);
-  if (SUCCEEDED(result) && folder != nullptr) {
-    path = without_trailing_backslash(folder);
-  }
-  ::CoTaskMemFree(folder);  // allocated even when the call fails
-  return path;
+  const std::optional<std::filesystem::path> folder =
+      win32::known_folder_path(id, KF_FLAG_DONT_VERIFY);
+  return folder ? without_trailing_backslash(folder->native()) : std::string(fallback);
 }
 
 // The profile folder of the process's own token, as the machine's profile list names it (HKLM,

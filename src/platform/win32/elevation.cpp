@@ -30,11 +30,6 @@ constexpr wchar_t kRelaunchMarkPrefix[] = L"Local\\ZyneZazevi.Relaunch.";
 constexpr DWORD kMarkHeldMs = 30000;
 constexpr auto kHolderWait = std::chrono::seconds(10);
 
-void free_local_memory(void* memory) {
-  ::LocalFree(memory);
-}
-using LocalMemory = zyne::UniqueHandle<void*, free_local_memory, nullptr>;
-
 SystemFailure last_failure() {
   const DWORD code = ::GetLastError();
   return SystemFailure{code, win32::error_text(code)};
@@ -49,7 +44,7 @@ std::wstring relaunch_mark_name(DWORD pid) {
 // The elevated copy runs as an administrator (possibly another account than the one that made
 // the mark) and must be able to signal it: SYSTEM, the Administrators and the interactive user.
 struct MarkSecurity {
-  LocalMemory descriptor;
+  win32::UniqueLocal<void> descriptor;
   SECURITY_ATTRIBUTES attributes{};
 
   MarkSecurity() {

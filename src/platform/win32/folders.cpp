@@ -6,21 +6,14 @@
 // clang-format on
 
 #include "platform/platform.h"
+#include "platform/win32/known_folder.h"
 
 namespace zyne::platform {
 
 namespace {
 
 std::optional<std::filesystem::path> ask_for_roaming_app_data_dir() {
-  wchar_t* folder = nullptr;
-  const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder);
-  // The shell allocates the text even when it fails, so it is freed on both paths.
-  std::optional<std::filesystem::path> path;
-  if (SUCCEEDED(result) && folder != nullptr) {
-    path = std::filesystem::path(folder);
-  }
-  ::CoTaskMemFree(folder);
-  return path;
+  return win32::known_folder_path(FOLDERID_RoamingAppData, 0);
 }
 
 }  // namespace

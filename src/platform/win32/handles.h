@@ -22,6 +22,15 @@ inline void close_search(HANDLE search) {
 using UniqueHandle = zyne::UniqueHandle<HANDLE, close_handle, nullptr>;
 using UniqueKey = zyne::UniqueHandle<HKEY, close_key, nullptr>;
 
+// Memory the system allocated for the caller with LocalAlloc (security descriptors, SID and error
+// texts, CommandLineToArgvW's array), freed with LocalFree.
+template <typename T>
+void free_local(T* memory) {
+  ::LocalFree(memory);
+}
+template <typename T>
+using UniqueLocal = zyne::UniqueHandle<T*, free_local<T>, nullptr>;
+
 // CreateFileW answers INVALID_HANDLE_VALUE, not null, when it fails (and that value is no constant
 // a template can take), so its answer is owned through this.
 inline UniqueHandle adopt_file(HANDLE file) {

@@ -9,7 +9,9 @@
 
 #include "platform/machine_folder_rule.h"
 #include "platform/platform.h"
+#include "platform/win32/account_sid.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/known_folder.h"
 #include "platform/win32/wide_text.h"
 
 namespace zyne::platform {
@@ -18,52 +20,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void free_local(void* memory) {
-  ::LocalFree(memory);
-}
-using UniqueLocal = zyne::UniqueHandle<void*, free_local, nullptr>;
-
-std::optional<fs::path> program_data() {
-  wchar_t* folder = nullptr;
-  const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &folder);
-  std::optional<fs::path> path;
-  if (SUCCEEDED(result) && folder != nullptr) {
-    path = fs::path(folder);
-  }
-  ::CoTaskMemFree(folder);  // allocated even when the call fails
-  return path;
+std::string sid_or_unknown(PSID sid) {
+  return win32::sid_text(sid).value_or("an unknown account");
 }
 
-std::string sid_text(PSID sid) {
-  wchar_t* text = nullptr;
-  if (sid == nullptr || !::ConvertSidToStringSidW(sid, &text)) {
-    return "an unknown account";
-  }
-  const UniqueLocal owned(text);
-  return win32::to_utf8(text);
+// ACCESS_ALLOWED_ACE and ACCESS_DENIED_ACE share one layout: header, mask, then the SID.
+template <typename Ace>
+AccessEntry entry_of(const ACE_HEADER* header, AccessEntry::Type type) {
+  const auto* ace = reinterpret_cast<const Ace*>(header);
+  AccessEntry entry;
+  entry.type = type;
+  entry.mask = ace->Mask;
+  entry.sid = sid_or_unknown(const_cast<DWORD*>(&ace->SidStart));
+  return entry;
 }
 
 AccessEntry entry_of(const ACE_HEADER* header) {
-  AccessEntry entry;
   switch (header->AceType) {
-    case ACCESS_ALLOWED_ACE_TYPE: {
-      const auto* ace = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
-      entry.type = AccessEntry::Type::kAllow;
-      entry.mask = ace->Mask;
-      entry.sid = sid_text(const_cast<DWORD*>(&ace->SidStart));
-      break;
-    }
-    case ACCESS_DENIED_ACE_TYPE: {
-      const auto* ace = reinterpret_cast<const ACCESS_DENIED_ACE*>(header);
-      entry.type = AccessEntry::Type::kDeny;
-      entry.mask = ace->Mask;
-      entry.sid = sid_text(const_cast<DWORD*>(&ace->SidStart));
-      break;
-    }
+    case ACCESS_ALLOWED_ACE_TYPE:
+      return entry_of<ACCESS_ALLOWED_ACE>(header, AccessEntry::Type::kAllow);
+    case ACCESS_DENIED_ACE_TYPE:
+      return entry_of<ACCESS_DENIED_ACE>(header, AccessEntry::Type::kDeny);
     default:
-      entry.type = AccessEntry::Type::kOther;
       break;
   }
+  AccessEntry entry;
+  entry.type = AccessEntry::Type::kOther;
   return entry;
 }
 
@@ -77,14 +59,14 @@ std::optional<FolderSecurity> security_of(HANDLE folder) {
                         &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  const UniqueLocal owned(descriptor);
+  const win32::UniqueLocal<void> owned(descriptor);
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   if (!::GetSecurityDescriptorControl(descriptor, &control, &revision)) {
     return std::nullopt;
   }
   FolderSecurity security;
-  security.owner_sid = sid_text(owner);
+  security.owner_sid = sid_or_unknown(owner);
   security.has_dacl = dacl != nullptr;
   security.dacl_protected = (control & SE_DACL_PROTECTED) != 0;
   for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
@@ -105,7 +87,7 @@ std::optional<std::string> make_folder(const fs::path& folder) {
           kMachineFolderSddl.data(), SDDL_REVISION_1, &descriptor, nullptr)) {
     return win32::error_text(::GetLastError());
   }
-  const UniqueLocal owned(descriptor);
+  const win32::UniqueLocal<void> owned(descriptor);
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
   if (::CreateDirectoryW(folder.c_str(), &attributes) || ::GetLastError() == ERROR_ALREADY_EXISTS) {
     return std::nullopt;
@@ -136,7 +118,7 @@ std::optional<std::string> folder_fault(HANDLE handle) {
 }  // namespace
 
 Result<fs::path> machine_data_dir() {
-  const std::optional<fs::path> base = program_data();
+  const std::optional<fs::path> base = win32::known_folder_path(FOLDERID_ProgramData, 0);
   if (!base) {
     return Error{"the ProgramData folder is unknown, so the machine's records have no place"};
   }

@@ -1,39 +1,17 @@
-// windows.h first: sddl.h builds on its definitions.
-// clang-format off
 #include <windows.h>
-#include <sddl.h>
-// clang-format on
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/account_sid.h"
 #include "platform/win32/desktop_shell.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 
 namespace zyne::platform {
 namespace {
-
-// The user SID of a process's token, as its bytes; empty when the token cannot be read.
-std::vector<unsigned char> token_user(HANDLE process) {
-  HANDLE token_handle = nullptr;
-  if (!::OpenProcessToken(process, TOKEN_QUERY, &token_handle)) {
-    return {};
-  }
-  const win32::UniqueHandle token(token_handle);
-  DWORD size = 0;
-  ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  std::vector<unsigned char> buffer(size);
-  if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
-    return {};
-  }
-  const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
-  const DWORD length = ::GetLengthSid(user->User.Sid);
-  const auto* bytes = static_cast<const unsigned char*>(user->User.Sid);
-  return std::vector<unsigned char>(bytes, bytes + length);
-}
 
 // The user of the desktop shell's process. Reading another process's token needs only
 // PROCESS_QUERY_LIMITED_INFORMATION, which an elevated program has on the user's Explorer.
@@ -47,7 +25,7 @@ std::vector<unsigned char> desktop_user_sid() {
   if (!process) {
     return {};
   }
-  return token_user(process.get());
+  return win32::token_user_sid(process.get());
 }
 
 // "DOMAIN\user" as Windows shows the account; the SID's text form when it has no name.
@@ -61,20 +39,14 @@ std::string account_name(std::vector<unsigned char>& sid) {
     const std::string user = win32::to_utf8(name);
     return domain[0] != L'\0' ? win32::to_utf8(domain) + "\\" + user : user;
   }
-  wchar_t* text = nullptr;
-  if (::ConvertSidToStringSidW(sid.data(), &text)) {
-    const std::string answer = win32::to_utf8(text);
-    ::LocalFree(text);
-    return answer;
-  }
-  return "unknown account";
+  return win32::sid_text(sid.data()).value_or("unknown account");
 }
 
 }  // namespace
 
 SessionAccounts session_accounts() {
   SessionAccounts accounts;
-  std::vector<unsigned char> program = token_user(::GetCurrentProcess());
+  std::vector<unsigned char> program = win32::token_user_sid(::GetCurrentProcess());
   accounts.program_user = program.empty() ? "unknown account" : account_name(program);
   std::vector<unsigned char> desktop = desktop_user_sid();
   if (desktop.empty() || program.empty()) {

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/win32/handles.h"
+
 namespace zyne::platform::win32 {
 
 // Without MB_ERR_INVALID_CHARS (and WC_ERR_INVALID_CHARS) the system substitutes U+FFFD for
@@ -39,8 +41,8 @@ std::string error_text(unsigned long code) {
   if (length == 0 || buffer == nullptr) {
     return "error " + std::to_string(code);
   }
+  const UniqueLocal<wchar_t> owned(buffer);
   std::wstring text(buffer, length);
-  ::LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
                            text.back() == L'.')) {
     text.pop_back();

@@ -8,17 +8,12 @@ wine_run=$1 prefix=$2 powershell=$3 probe=$4 program=$5 double=$6
 source "$(dirname "$0")/wine_gui.sh"
 
 work=$outputs/work
-mkdir -p "$work"
-cp "$program" "$work/zyne-zazevi.exe"
-cp "$double" "$work/WebView2Loader.dll"
 # The page reports its title bar (40 CSS pixels high), its buttons' part and its maximise button,
 # as the injected script does (a string message); then it waits while the probe asks.
-cat >"$work/scenario.jsonl" <<'LINES'
+stage_on_recording_runtime "$work" <<'LINES'
 {"do":"message","text":"{\"t\":\"@TOKEN@\",\"d\":\"@DOC@\",\"id\":1,\"kind\":\"frame\",\"caption\":[0,0,1180,40],\"no_drag\":[[1056,6,1168,34]],\"maximize\":[1096,6,1132,34]}"}
 {"do":"wait","for":"no-such-line","count":1}
 LINES
-export ZYNE_WEBVIEW2_SCENARIO="Z:${work//\//\\}\\scenario.jsonl"
-export ZYNE_WEBVIEW2_LOG="Z:${work//\//\\}\\runtime.log"
 
 # HTCLIENT 1, HTCAPTION 2, HTMAXBUTTON 9, HTTOP 12, HTTOPLEFT 13, HTTOPRIGHT 14.
 expect_hit() {

@@ -9,13 +9,8 @@ source "$(dirname "$0")/wine_gui.sh"
 
 restart_server
 work=$outputs/work
-mkdir -p "$work"
-cp "$program" "$work/zyne-zazevi.exe"
-cp "$double" "$work/WebView2Loader.dll"
 # The page does nothing and the window stays up until it is closed.
-echo '{"do":"wait","for":"no-such-line","count":1}' >"$work/scenario.jsonl"
-export ZYNE_WEBVIEW2_SCENARIO="Z:${work//\//\\}\\scenario.jsonl"
-export ZYNE_WEBVIEW2_LOG="Z:${work//\//\\}\\runtime.log"
+stage_on_recording_runtime "$work" <<<'{"do":"wait","for":"no-such-line","count":1}'
 
 wine_program "$work/zyne-zazevi.exe" >/dev/null 2>&1 </dev/null &
 first=$!

@@ -8,23 +8,10 @@ source "$(dirname "$0")/wine_gui.sh"
 
 # expect_failure CODE POWERSHELL PROGRAM TEXT...: the dialog shows every TEXT; then exit CODE.
 expect_failure() {
-  local code=$1 path=$3 pid rc texts
   # Every Wine run puts this PowerShell in place, the probe's too.
-  local powershell=$2
+  local code=$1 powershell=$2 path=$3
   shift 3
-  wine_program "$path" >/dev/null 2>&1 </dev/null &
-  pid=$!
-  texts=$(wine_output "$probe" 150) || {
-    kill "$pid" 2>/dev/null || true
-    fail "no dialog titled Error appeared for $path: $texts"
-  }
-  echo "$texts"
-  for expected in "$@"; do
-    grep -qF -- "$expected" <<<"$texts" || fail "the dialog lacks: $expected"
-  done
-  rc=0
-  wait "$pid" || rc=$?
-  [ "$rc" -eq "$code" ] || fail "exit code $rc after the dialog, expected $code"
+  expect_failure_dialog "$code" "$path" "$@"
 }
 
 restart_server

@@ -21,17 +21,8 @@ export ZYNE_WEBVIEW2_SCENARIO=$(windows_path "$work/scenario.jsonl")
 
 restart_server
 export ZYNE_WEBVIEW2_LOG=$(windows_path "$work/user.log")
-wine_program "$work/user/zyne-zazevi.exe" >/dev/null 2>&1 </dev/null &
-pid=$!
 # It says why its window cannot open, and ends once the dialog is closed.
-texts=$(wine_output "$probe" 150) || {
-  kill "$pid" 2>/dev/null || true
-  fail "the user's program showed no dialog: $texts"
-}
-grep -qF "WebView2Loader.dll" <<<"$texts" || fail "the dialog does not name WebView2Loader.dll: $texts"
-rc=0
-wait "$pid" || rc=$?
-[ "$rc" -eq 101 ] || fail "the user's program ended with $rc, expected 101"
+expect_failure_dialog 101 "$work/user/zyne-zazevi.exe" "WebView2Loader.dll"
 [ ! -e "$work/user.log" ] || fail "the user's program loaded the unsigned WebView2Loader.dll"
 
 export ZYNE_WEBVIEW2_LOG=$(windows_path "$work/tested.log")

@@ -39,24 +39,44 @@ wine_output() {
   return "$status"
 }
 
-# Starts PROGRAM (a Windows path or a file), expects the no-runtime dialog with its texts, presses
-# its button and expects exit code 101.
-expect_no_runtime_dialog() {
-  local program=$1 pid rc texts
+# stage_on_recording_runtime WORK: zyne-zazevi.exe (the file $program) in WORK with the recording
+# WebView2 runtime ($double) beside it, playing the scenario given on standard input, its runtime
+# logging to WORK/runtime.log.
+stage_on_recording_runtime() {
+  local work=$1
+  mkdir -p "$work"
+  cp "$program" "$work/zyne-zazevi.exe"
+  cp "$double" "$work/WebView2Loader.dll"
+  cat >"$work/scenario.jsonl"
+  export ZYNE_WEBVIEW2_SCENARIO="Z:${work//\//\\}\\scenario.jsonl"
+  export ZYNE_WEBVIEW2_LOG="Z:${work//\//\\}\\runtime.log"
+}
+
+# expect_failure_dialog CODE PROGRAM TEXT...: starts PROGRAM (a Windows path or a file), expects
+# a dialog titled Error that shows every TEXT, presses its button and expects exit code CODE.
+expect_failure_dialog() {
+  local code=$1 program=$2 pid rc texts
+  shift 2
   wine_program "$program" >/dev/null 2>&1 </dev/null &
   pid=$!
   texts=$(wine_output "$probe" 150) || {
     kill "$pid" 2>/dev/null || true
-    fail "no dialog titled Error appeared: $texts"
+    fail "no dialog titled Error appeared for $program: $texts"
   }
   echo "$texts"
-  for expected in \
-    "Could not find the WebView2 Runtime." \
-    "You may have it installed on another user account, but it is not available for this one." \
-    "https://developer.microsoft.com/microsoft-edge/webview2/"; do
+  for expected in "$@"; do
     grep -qF -- "$expected" <<<"$texts" || fail "the dialog lacks: $expected"
   done
   rc=0
   wait "$pid" || rc=$?
-  [ "$rc" -eq 101 ] || fail "exit code $rc after the dialog, expected 101"
+  [ "$rc" -eq "$code" ] || fail "exit code $rc after the dialog, expected $code"
+}
+
+# Starts PROGRAM, expects the no-runtime dialog with its texts, presses its button and expects
+# exit code 101.
+expect_no_runtime_dialog() {
+  expect_failure_dialog 101 "$1" \
+    "Could not find the WebView2 Runtime." \
+    "You may have it installed on another user account, but it is not available for this one." \
+    "https://developer.microsoft.com/microsoft-edge/webview2/"
 }

@@ -3,7 +3,6 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <string>
 
 #include "host/shell/shell.h"
@@ -11,9 +10,7 @@
 namespace zyne::host {
 
 void show_startup_failure(const StartupFailure& failure) {
-  const std::string text = failure_text(failure);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  write_failure_text(failure);
   if (!gtk_init_check(nullptr, nullptr)) {
     return;
   }

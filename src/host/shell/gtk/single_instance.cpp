@@ -13,9 +13,12 @@
 
 #include "host/shell/shell.h"
 #include "platform/elevation.h"
+#include "platform/posix/unique_handle.h"
 
 namespace zyne::host {
 namespace {
+
+using platform::posix::UniqueFd;
 
 bool socket_address(sockaddr_un& address) {
   const std::string path = platform::session_instance_socket().string();
@@ -29,9 +32,7 @@ bool socket_address(sockaddr_un& address) {
 }
 
 gboolean on_second_copy(gint fd, GIOCondition, gpointer data) {
-  const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-  if (connection >= 0) {
-    ::close(connection);
+  if (const UniqueFd connection(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)); connection) {
     gtk_window_present(GTK_WINDOW(data));  // restores a minimised window too
   }
   return G_SOURCE_CONTINUE;
@@ -44,19 +45,18 @@ void listen_for_second_copies(GtkWidget* window) {
   if (!socket_address(address)) {
     return;
   }
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) {
     return;
   }
   // This copy holds the session's lock, so a socket left there is a dead copy's.
   ::unlink(address.sun_path);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, 4) != 0) {
-    ::close(fd);
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd.get(), 4) != 0) {
     return;
   }
   // Lives as long as the window's process: the program ends when the window closes.
-  g_unix_fd_add(fd, G_IO_IN, &on_second_copy, window);
+  g_unix_fd_add(fd.release(), G_IO_IN, &on_second_copy, window);
 }
 
 bool bring_running_copy_forward() {
@@ -64,14 +64,9 @@ bool bring_running_copy_forward() {
   if (!socket_address(address)) {
     return false;
   }
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return false;
-  }
-  const bool reached =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return reached;
+  const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  return fd &&
+         ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 }  // namespace zyne::host

@@ -4,7 +4,6 @@
 // After windows.h:
 #include <commctrl.h>
 
-#include <cstdio>
 #include <string>
 
 #include "host/shell/shell.h"
@@ -55,9 +54,7 @@ namespace zyne::host {
 
 // Titled "Error" like the missing runtime's dialog: the main instruction names the program.
 void show_startup_failure(const StartupFailure& failure) {
-  const std::string text = failure_text(failure);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  write_failure_text(failure);
   const std::wstring what = platform::win32::to_wide(failure.what);
   const std::wstring content = platform::win32::to_wide(failure.reason + "\n\n" + failure.advice);
   TASKDIALOGCONFIG config{};

@@ -7,19 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "host/shell/webview2/co_task_text.h"
 #include "host/shell/webview2/com_callback.h"
-#include "platform/unique_handle.h"
 #include "platform/win32/wide_text.h"
 
 namespace zyne::host {
 namespace {
 
 using webview2::ComRef;
-
-void free_co_task_text(wchar_t* text) {
-  CoTaskMemFree(text);
-}
-using CoTaskText = UniqueHandle<wchar_t*, &free_co_task_text, nullptr>;
+using webview2::CoTaskText;
 
 Error dialog_error(const char* what, HRESULT result) {
   char code[16];
