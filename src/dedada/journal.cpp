@@ -235,7 +235,7 @@ JournalContents read_named(std::string_view name) {
   return contents;
 }
 
-IndexedGeneration index_named(std::string_view name) {
+IndexedGeneration index_named(std::string_view name, bool rebuild) {
   IndexedGeneration generation;
   const Result<fs::path> folder = journal_folder();
   if (!folder) {
@@ -245,7 +245,7 @@ IndexedGeneration index_named(std::string_view name) {
     return generation;
   }
   generation.file = folder.value() / name;
-  generation.index = journal_index(generation.file);
+  generation.index = journal_index(generation.file, rebuild);
   generation.problem = read_problem(name, generation.index->kind);
   generation.unread = generation.problem.has_value();
   return generation;
@@ -296,14 +296,14 @@ JournalContents read_journal() {
   return read_current();
 }
 
-IndexedGeneration index_journal() {
-  IndexedGeneration generation = index_named(kFileName);
+IndexedGeneration index_journal(bool rebuild) {
+  IndexedGeneration generation = index_named(kFileName, rebuild);
   add_append_problem(generation.problem);
   return generation;
 }
 
-IndexedGeneration index_old_journal() {
-  return index_named(kOldFileName);
+IndexedGeneration index_old_journal(bool rebuild) {
+  return index_named(kOldFileName, rebuild);
 }
 
 std::optional<std::vector<JournalLine>> read_generation(IndexedGeneration& generation,
@@ -315,7 +315,7 @@ std::optional<std::vector<JournalLine>> read_generation(IndexedGeneration& gener
     if (auto lines = read_indexed(generation.file, *generation.index, pick(*generation.index))) {
       return lines;
     }
-    generation.index = journal_index(generation.file);
+    generation.index = journal_index(generation.file, true);
   }
   return std::nullopt;
 }

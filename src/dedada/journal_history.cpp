@@ -105,8 +105,8 @@ HistoryPage journal_history(std::size_t offset, std::size_t limit) {
   std::optional<std::vector<JournalEntry>> lines;
   for (int attempt = 0; attempt < 3 && !lines; ++attempt) {
     if (attempt > 0) {
-      both.old = index_old_journal();
-      both.current = index_journal();
+      both.old = index_old_journal(true);
+      both.current = index_journal(true);
     }
     keep_current(both);
     lines = page_lines(both, offset, limit);

@@ -86,11 +86,12 @@ bool scan(const fs::path& file, JournalIndex& index, const FileStamp& stamp) {
   return true;
 }
 
-// Whether `index` still describes the start of the file now stamped `now`: the same file, no
-// shorter, with its last indexed line where it was.
+// Whether `index` still describes the start of the file now stamped `now`: the same file, grown,
+// with its last indexed line where it was. A file written over in place at the same size is
+// built again.
 bool still_holds(const fs::path& file, const JournalIndex& index, const FileStamp& now) {
   if (index.kind != FileBytes::Kind::kRead || !same_file(index.stamp, now) ||
-      now.size < index.stamp.size) {
+      now.size <= index.stamp.size) {
     return false;
   }
   if (index.lines.empty()) {
@@ -146,11 +147,11 @@ Indexes& indexes() {
 
 }  // namespace
 
-std::shared_ptr<const JournalIndex> journal_index(const fs::path& file) {
+std::shared_ptr<const JournalIndex> journal_index(const fs::path& file, bool rebuild) {
   Indexes& all = indexes();
   const std::lock_guard lock(all.mutex);
   std::shared_ptr<JournalIndex>& slot = all.files[file];
-  std::shared_ptr<JournalIndex> kept = slot;
+  std::shared_ptr<JournalIndex> kept = rebuild ? nullptr : slot;
   slot.reset();
   slot = built(file, std::move(kept));
   return slot;

@@ -48,7 +48,9 @@ struct JournalIndex {
 
 // The index of `file` as the file is now. Busy and denied files are waited for as every read of
 // the journal is (about a second); past that the index's kind says so and it holds no lines.
-std::shared_ptr<const JournalIndex> journal_index(const std::filesystem::path& file);
+// `rebuild`: built from the start, as after a line read back was not the line indexed.
+std::shared_ptr<const JournalIndex> journal_index(const std::filesystem::path& file,
+                                                  bool rebuild = false);
 
 // The lines at `positions` (ascending positions in index.lines), read again from `file` and
 // parsed; nothing when the file no longer holds them as indexed.
@@ -64,8 +66,8 @@ struct IndexedGeneration {
   std::optional<std::string> problem;
   bool unread = false;
 };
-IndexedGeneration index_journal();
-IndexedGeneration index_old_journal();
+IndexedGeneration index_journal(bool rebuild = false);
+IndexedGeneration index_old_journal(bool rebuild = false);
 
 // The lines that `pick` chooses (ascending positions in the index), asking for the index again
 // (and `pick` again) while the file changes under the reader; nothing when it kept changing or
