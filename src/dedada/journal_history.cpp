@@ -50,18 +50,30 @@ void describe(HistoryEntry& shown, const OpenPriors& open) {
 struct Generations {
   IndexedGeneration old;
   IndexedGeneration current;
-  std::vector<std::size_t> kept;  // positions in the current file that stand
+  std::vector<std::size_t> dropped;  // positions in the current file that the old one holds
 
-  std::size_t total() const { return old.index->lines.size() + kept.size(); }
+  std::size_t total() const {
+    return old.index->lines.size() + current.index->lines.size() - dropped.size();
+  }
+  // The position in the current file of its `kept`-th line that stands.
+  std::size_t current_position(std::size_t kept) const {
+    std::size_t position = kept;
+    for (std::size_t gone : dropped) {
+      if (gone > position) {
+        break;
+      }
+      ++position;
+    }
+    return position;
+  }
 };
 
 void keep_current(Generations& both) {
-  both.kept.clear();
+  both.dropped.clear();
   const JournalIndex& current = *both.current.index;
-  for (std::size_t position = 0; position < current.lines.size(); ++position) {
-    const IndexedLine& line = current.lines[position];
-    if (!line.carried || !both.old.index->entries.contains(line.entry)) {
-      both.kept.push_back(position);
+  for (std::size_t position : current.carried) {
+    if (both.old.index->entries.contains(current.lines[position].entry)) {
+      both.dropped.push_back(position);
     }
   }
 }
@@ -76,7 +88,7 @@ std::optional<std::vector<JournalEntry>> page_lines(const Generations& both, std
   for (std::size_t index = offset; index < total && index - offset < limit; ++index) {
     const std::size_t oldest_first = total - 1 - index;
     if (oldest_first >= in_old) {
-      current_positions.push_back(both.kept[oldest_first - in_old]);
+      current_positions.push_back(both.current_position(oldest_first - in_old));
     } else {
       old_positions.push_back(oldest_first);
     }

@@ -49,6 +49,9 @@ void take_line(JournalIndex& index, std::uint64_t offset, std::string_view text)
   const std::size_t position = index.lines.size();
   walk_prior(*entry, position, index.open);
   index.entries.insert(entry->entry);
+  if (entry->carried) {
+    index.carried.push_back(position);
+  }
   index.lines.push_back(IndexedLine{offset, static_cast<std::uint32_t>(text.size()), hash_of(text),
                                     std::move(entry->entry), entry->carried});
 }

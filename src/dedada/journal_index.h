@@ -43,6 +43,7 @@ struct JournalIndex {
   std::size_t skipped_lines = 0;
   OpenPriors open;  // after the last line; OpenPrior::line is a position in `lines`
   std::unordered_set<std::string> entries;  // of every line in `lines`
+  std::vector<std::size_t> carried;         // positions of the carried lines, ascending
   std::uint64_t scanned = 0;                // bytes up to and with the last whole line's feed
 };
 
