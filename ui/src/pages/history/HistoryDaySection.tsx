@@ -45,7 +45,7 @@ export function HistoryDaySection(props: HistoryDaySectionProps) {
               undoing={undoing}
               undoSinceOffered={offered.has(row.entry.entry)}
               progressHere={progressAt === row.entry.entry}
-              onUndoSince={() => onUndoSince(row.entry.entry)}
+              onUndoSince={onUndoSince}
               onChanged={onChanged}
             />
           ),

@@ -73,3 +73,52 @@ describe('a flow in the history', () => {
     expect(within(group).getAllByRole('heading', { name: /^Applied / })).toHaveLength(37);
   });
 });
+
+describe('a long history', () => {
+  // 260 single changes, then one flow of three: the host's pages sliced from them.
+  const all: JournalEntry[] = [
+    ...Array.from({ length: 260 }, (_, i) => optimizeLine(1000 - i, { entry: `s${i}`, group: null, flow: null })),
+    ...[0, 1, 2].map((i) => optimizeLine(10 - i, { entry: `f${i}` })),
+  ];
+  const serve = () => {
+    const history = vi.spyOn(fake.api, 'history').mockImplementation(async (offset = 0, limit = 200) => ({
+      ...fake.answers.history,
+      entries: all.slice(offset, offset + limit),
+      total: all.length,
+    }));
+    history.mockClear();
+    return history;
+  };
+
+  it('loads the next 50 from where the page is, keeping the cards shown', async () => {
+    const history = serve();
+    render(
+      <MemoryRouter initialEntries={['/history']}>
+        <HistoryPage />
+      </MemoryRouter>,
+    );
+    const more = await screen.findByRole('button', { name: 'Load more (213 older)' });
+    const first = screen.getAllByRole('heading', { name: /^Applied / })[0];
+    fireEvent.click(more);
+    await screen.findByRole('button', { name: 'Load more (163 older)' });
+    expect(history.mock.calls.map((c) => c.join('+'))).toEqual(['0+50', '50+50']);
+    expect(screen.getAllByRole('heading', { name: /^Applied / })).toHaveLength(100);
+    expect(screen.getAllByRole('heading', { name: /^Applied / })[0]).toBe(first);
+  });
+
+  it('copies the whole history in pages, a flow under its heading', async () => {
+    const history = serve();
+    const copied = vi.spyOn(await import('../../lib/copyText'), 'copyText').mockResolvedValue();
+    render(
+      <MemoryRouter initialEntries={['/history']}>
+        <HistoryPage />
+      </MemoryRouter>,
+    );
+    fireEvent.click(await screen.findByRole('button', { name: /Copy as text/ }));
+    await vi.waitFor(() => expect(copied).toHaveBeenCalledTimes(1));
+    expect(history.mock.calls.map((c) => c.join('+'))).toEqual(['0+50', '0+200', '200+200']);
+    const text = String(copied.mock.calls[0]![0]);
+    expect(text.match(/Applied Fastest keyboard repeat/g)).toHaveLength(263);
+    expect(text).toContain('  Optimize now · 3 changes\n    ');
+  });
+});
