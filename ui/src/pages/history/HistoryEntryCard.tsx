@@ -4,7 +4,7 @@ import { CannotUndoNote } from '../../components/CannotUndoNote';
 import { FlowProgress } from '../../components/FlowProgress';
 import { isOk, type JournalEntry } from '../../lib/journal';
 import { changeLines, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
-import type { FlowSummary } from './historyDays';
+import { sameSummary, type FlowSummary } from './historyDays';
 import { TweakWayBack } from './TweakWayBack';
 
 interface HistoryEntryCardProps {
@@ -96,9 +96,6 @@ function EntryCard(props: HistoryEntryCardProps) {
     </li>
   );
 }
-
-const sameSummary = (a: FlowSummary | undefined, b: FlowSummary | undefined) =>
-  a === b || (a !== undefined && b !== undefined && a.flow === b.flow && a.total === b.total && a.failed === b.failed);
 
 // Drawn again only when what it shows changed: "Load more" adds cards without redrawing those
 // shown (the page keeps its callbacks the same functions, and each entry the same object).

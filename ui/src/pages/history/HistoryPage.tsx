@@ -14,12 +14,13 @@ import { appStore } from '../../store/appStore';
 import { bulkDeps } from '../dashboard/bulkDeps';
 import { HistoryDaySection } from './HistoryDaySection';
 import { LanguageModeNote } from './LanguageModeNote';
-import { flowSummaries, historyDays, shownEntries, undoSincePlan } from './historyDays';
+import { flowSummaries, shownEntries, undoSincePlan } from './historyDays';
 import { runUndoPlan, undoSinceOffered, type UndoPlan } from './historyRuns';
 import { historyText, wholeHistory } from './historyText';
 import { undoSince } from './undoSince';
 import { useHistory } from './useHistory';
 import { useScrollAnchor } from './useScrollAnchor';
+import { useStableDays } from './useStableDays';
 
 // The row whose button started the undo now running, kept while the user is on another page.
 let startedAt: string | null = null;
@@ -37,7 +38,7 @@ export function HistoryPage() {
   useEffect(() => {
     if (view.problem !== null) journalProblemShown();
   }, [view.problem]);
-  const days = useMemo(() => historyDays(view.entries), [view.entries]);
+  const days = useStableDays(view.entries);
   const summaries = useMemo(() => flowSummaries(view.entries), [view.entries]);
 
   // The whole history, not only the pages shown, asked for page by page so that neither the host
@@ -136,7 +137,7 @@ export function HistoryPage() {
       <div className="mt-5 flex justify-center">
         {view.loading && <Spinner size={16} className="text-slate-500" />}
         {!view.loading && view.entries.length < view.total && (
-          <button type="button" className="btn-ghost titlebar-no-drag" onClick={() => void loadMore()}>
+          <button type="button" className="btn-ghost titlebar-no-drag" data-testid="load-more" onClick={() => void loadMore()}>
             Load more ({view.total - view.entries.length} older)
           </button>
         )}
