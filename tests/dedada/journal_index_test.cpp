@@ -12,6 +12,7 @@
 #include "dedada/journal.h"
 #include "dedada/journal_history.h"
 #include "dedada/journal_priors.h"
+#include "platform/platform.h"
 #include "store_folder.h"
 
 namespace zyne::dedada {
@@ -185,6 +186,15 @@ TEST_F(JournalIndexTest, PagesEqualAWholeParseWhateverAnotherWriterDoesToTheFile
          std::fwrite(again.data(), 1, again.size(), file);
          std::fclose(file);
        }},
+      {"written over in place at its size, with its time put back",
+       [&] {
+         const fs::file_time_type time = fs::last_write_time(journal_file());
+         std::string other = read_file(journal_file());
+         const std::size_t at = other.rfind("\"revert\"");
+         other.replace(at, 8, "\"apply\" ");
+         write_file(journal_file(), other);
+         fs::last_write_time(journal_file(), time);
+       }},
       {"the old generation removed", [&] { fs::remove(old_file()); }},
       {"emptied", [&] { write_file(journal_file(), ""); }},
   };
@@ -205,6 +215,35 @@ TEST_F(JournalIndexTest, AppendsThroughTheJournalKeepThePriorsAWholeWalkGives) {
     static_cast<void>(read_journal_priors());
   }
   expect_as_whole_parse("after appends");
+}
+
+// Another copy of the program appends past the roll size while this one holds the index: the roll
+// it makes is found, and the prior state open before it is still the one the index gives.
+TEST_F(JournalIndexTest, ARollByAnotherProcessIsFoundAndKeepsTheOpenPriors) {
+  const JournalEntry keyboard = line(JournalAction::kApply, "keyboard_fast");
+  std::string bytes = journal_line(keyboard) + mixed_lines(20);
+  const std::string filler = journal_line(line(JournalAction::kCleanup, "flush_dns"));
+  while (bytes.size() < kJournalRollBytes - 2048) {
+    bytes += filler;
+  }
+  write_file(journal_file(), bytes);
+  const std::size_t before = journal_history(0, 1).total;
+  const OpenPriors open = read_journal_priors().open;
+
+  for (const Result<platform::ChildOutput>& run : run_at_once(JOURNAL_WRITER, {{"roller", "40"}})) {
+    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_EQ(run.value().exit_code, 0) << run.value().err;
+  }
+
+  ASSERT_LT(fs::file_size(journal_file()), kJournalRollBytes / 2) << "the writer rolled it";
+  EXPECT_EQ(journal_history(0, 1).total, before + 40);
+  const OpenPriors now = read_journal_priors().open;
+  ASSERT_EQ(now.size(), open.size());
+  for (const auto& [id, prior] : open) {
+    ASSERT_TRUE(now.contains(id)) << id;
+    EXPECT_EQ(now.at(id).entry, prior.entry) << id;
+  }
+  expect_as_whole_parse("rolled by another process");
 }
 
 TEST_F(JournalIndexTest, AJournalTooLargeToReadWholeRollsAndKeepsItsOpenPriors) {
