@@ -4,7 +4,9 @@
 // bare pair, on an empty journal and on one at the roll size. Through the stand-in `powershell` at
 // its own speed, so that what the journal costs is not hidden behind PowerShell's start. Sides in
 // turns, medians compared. Counters: "x_page_<n>" (the page against the bare read), "x_flat" (the
-// slowest of the 1k, 10k and 30k pages against the fastest), "x_pair_empty", "x_pair_roll".
+// slowest of the 1k, 10k and 30k pages against the fastest), "x_pair_empty", "x_pair_roll" and
+// "x_roll_vs_empty" (what the journal's size adds to the pair). The journaled apply starts
+// PowerShell twice (its prior-state capture, then the script), the bare one once.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -170,11 +172,13 @@ void BM_JournaledPair(benchmark::State& state) {
   StandIn stand_in;
   const RealLines lines = real_lines(stand_in);
   for (auto _ : state) {
-    state.counters["x_pair_empty"] = pair_ratio(stand_in, "");
+    const double empty = pair_ratio(stand_in, "");
     // Below the roll size by more than the rounds' lines, so no round rolls.
-    state.counters["x_pair_roll"] = pair_ratio(
-        stand_in,
-        journal_of(lines.apply, lines.revert, 0, zyne::dedada::kJournalRollBytes - 65536));
+    const double full = pair_ratio(stand_in, journal_of(lines.apply, lines.revert, 0,
+                                                        zyne::dedada::kJournalRollBytes - 65536));
+    state.counters["x_pair_empty"] = empty;
+    state.counters["x_pair_roll"] = full;
+    state.counters["x_roll_vs_empty"] = full / empty;
   }
 }
 BENCHMARK(BM_JournaledPair)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
