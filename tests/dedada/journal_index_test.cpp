@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -181,10 +182,10 @@ TEST_F(JournalIndexTest, PagesEqualAWholeParseWhateverAnotherWriterDoesToTheFile
          while (again.size() <= size) {
            again += journal_line(line(JournalAction::kApply, "game_mode"));
          }
-         std::FILE* file = std::fopen(journal_file().c_str(), "r+");
-         ASSERT_NE(file, nullptr);
-         std::fwrite(again.data(), 1, again.size(), file);
-         std::fclose(file);
+         // Opened for writing in place: no truncation, the same file.
+         std::fstream file(journal_file(), std::ios::in | std::ios::out | std::ios::binary);
+         ASSERT_TRUE(file.is_open());
+         file.write(again.data(), static_cast<std::streamsize>(again.size()));
        }},
       {"written over in place at its size, with its time put back",
        [&] {
