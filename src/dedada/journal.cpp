@@ -117,22 +117,35 @@ std::optional<std::string> carried_from_index(const fs::path& file) {
   return text;
 }
 
+// A file too large to read whole (it could not roll for a long time: journal.1.jsonl held by
+// another program) is moved to journal.1.jsonl instead of copied, and the new file written after
+// with the carried lines its index finds: a crash between the two leaves the old generation whole
+// and no current file, so the undo of what was open then is lost, but nothing of the record is.
+// A file past what the index reads is moved aside without carried lines: no reader could use it.
+// One that cannot be read for another reason stays, and the next append tries again.
+void roll_large(const fs::path& folder) {
+  const fs::path file = folder / kFileName;
+  const platform::FileSlice look = platform::read_file_slice(file, 0, 0);
+  if (look.kind != platform::FileBytes::Kind::kRead || look.stamp.size <= kLargestReadableJournal) {
+    return;
+  }
+  const std::optional<std::string> carried = carried_from_index(file);
+  if (!carried && look.stamp.size <= kLargestIndexedJournal) {
+    return;
+  }
+  if (platform::move_file(file, folder / kOldFileName)) {
+    static_cast<void>(platform::replace_file(file, carried.value_or("")));
+  }
+}
+
 // Copies the whole file to journal.1.jsonl, then replaces it with its carried lines: each step
 // replaces one file whole, so a crash at any point leaves either the old journal (and the next
 // append rolls again) or the new one beside a complete copy. Runs under the store's lock.
-//
-// A file too large to read whole (it could not roll for a long time: journal.1.jsonl held by
-// another program) is moved to journal.1.jsonl instead of copied, and the new file written after:
-// a crash between the two leaves the old generation whole and no current file, so the undo of
-// what was open then is lost, but nothing of the record is.
 void roll(const fs::path& folder) {
   const fs::path file = folder / kFileName;
   const platform::FileBytes read = read_file(file);
   if (read.kind == platform::FileBytes::Kind::kUnreadable) {
-    const std::optional<std::string> carried = carried_from_index(file);
-    if (platform::move_file(file, folder / kOldFileName)) {
-      static_cast<void>(platform::replace_file(file, carried.value_or("")));
-    }
+    roll_large(folder);
     return;
   }
   if (read.kind != platform::FileBytes::Kind::kRead) {
