@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "dedada/journal.h"
 #include "dedada/journal_history.h"
@@ -216,6 +219,42 @@ TEST_F(JournalIndexTest, AppendsThroughTheJournalKeepThePriorsAWholeWalkGives) {
     static_cast<void>(read_journal_priors());
   }
   expect_as_whole_parse("after appends");
+}
+
+// Readers on other threads while this process appends: each page a reader gets is whole (every
+// entry read back, the total never shrinking), and afterwards the index is what a whole parse
+// gives.
+TEST_F(JournalIndexTest, ReadersOnOtherThreadsWhileAppendsGoOnSeeWholePages) {
+  write_file(journal_file(), mixed_lines(30));
+  std::atomic<bool> done = false;
+  std::vector<std::string> failures;
+  std::mutex failed;
+  const auto reader = [&] {
+    std::size_t seen = 0;
+    while (!done) {
+      const HistoryPage page = journal_history(0, 20);
+      const bool whole = page.total >= seen &&
+                         page.entries.size() == std::min<std::size_t>(20, page.total) &&
+                         !page.journal_problem;
+      static_cast<void>(read_journal_priors());
+      if (!whole) {
+        const std::lock_guard lock(failed);
+        failures.push_back(std::to_string(page.total) + " after " + std::to_string(seen));
+      }
+      seen = page.total;
+    }
+  };
+  std::thread first(reader);
+  std::thread second(reader);
+  for (int round = 0; round < 150; ++round) {
+    static_cast<void>(append_journal(
+        line(round % 2 ? JournalAction::kRevert : JournalAction::kApply, "nagle_off")));
+  }
+  done = true;
+  first.join();
+  second.join();
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  expect_as_whole_parse("after appends from another thread");
 }
 
 // Another copy of the program appends past the roll size while this one holds the index: the roll
