@@ -90,8 +90,10 @@ describe('a long history', () => {
     return history;
   };
 
-  it('loads the next 50 from where the page is, keeping the cards shown', async () => {
+  it('loads the next 50 from where the page is, drawing only the new cards', async () => {
     const history = serve();
+    // Each card's title is worded as it is drawn.
+    const titled = vi.spyOn(await import('./entryWords'), 'entryTitle');
     render(
       <MemoryRouter initialEntries={['/history']}>
         <HistoryPage />
@@ -99,8 +101,11 @@ describe('a long history', () => {
     );
     const more = await screen.findByRole('button', { name: 'Load more (213 older)' });
     const first = screen.getAllByRole('heading', { name: /^Applied / })[0];
+    titled.mockClear();
     fireEvent.click(more);
     await screen.findByRole('button', { name: 'Load more (163 older)' });
+    expect(new Set(titled.mock.calls.map(([entry]) => (entry as JournalEntry).entry)).size).toBe(50);
+    expect(titled.mock.calls.every(([entry]) => Number((entry as JournalEntry).entry.slice(1)) >= 50)).toBe(true);
     expect(history.mock.calls.map((c) => c.join('+'))).toEqual(['0+50', '50+50']);
     expect(screen.getAllByRole('heading', { name: /^Applied / })).toHaveLength(100);
     expect(screen.getAllByRole('heading', { name: /^Applied / })[0]).toBe(first);
