@@ -364,8 +364,9 @@ JournalPriors read_priors(const std::function<bool(std::string_view)>& wanted) {
   }
   priors.journal.lines = *lines;
   for (const auto& [id, position] : chosen) {
+    const std::string& opener = generation.index->lines[position].entry;
     const auto at = std::find_if(lines->begin(), lines->end(), [&](const JournalLine& line) {
-      return line.entry.entry == generation.index->lines[position].entry;
+      return line.entry.entry == opener;
     });
     const std::size_t line = static_cast<std::size_t>(at - lines->begin());
     std::optional<PriorState> prior;
