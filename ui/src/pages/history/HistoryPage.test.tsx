@@ -5,6 +5,7 @@ import type { JournalEntry } from '../../lib/journal';
 import { fake } from '../../test/fakeApi';
 import { resetStore } from '../../test/resetStore';
 import { HistoryPage } from './HistoryPage';
+import { historyText, wholeHistoryText } from './historyText';
 
 vi.mock('../../lib/api', async () => ({ api: (await import('../../test/fakeApi')).fake.api }));
 
@@ -125,5 +126,25 @@ describe('a long history', () => {
     const text = String(copied.mock.calls[0]![0]);
     expect(text.match(/Applied Fastest keyboard repeat/g)).toHaveLength(263);
     expect(text).toContain('  Optimize now · 3 changes\n    ');
+  });
+});
+
+describe('the history as text, page by page', () => {
+  it('is the text of the whole history at once, with a day and a run that go on across pages', async () => {
+    const day = (d: number, n: number) => new Date(2027, 0, d, 10, 0, n).toISOString();
+    const entries: JournalEntry[] = [
+      ...Array.from({ length: 190 }, (_, i) => optimizeLine(0, { entry: `a${i}`, group: null, flow: null, time: day(3, 59 - (i % 60)) })),
+      ...Array.from({ length: 20 }, (_, i) => optimizeLine(0, { entry: `r${i}`, group: 'g9', outcome: i === 7 ? 'boom' : 'ok', time: day(2, 59 - i) })),
+      ...Array.from({ length: 230 }, (_, i) => optimizeLine(0, { entry: `b${i}`, group: null, flow: null, action: 'revert', time: day(1, 59 - (i % 60)) })),
+    ];
+    vi.spyOn(fake.api, 'history').mockImplementation(async (offset = 0, limit = 200) => ({
+      ...fake.answers.history,
+      entries: entries.slice(offset, offset + limit),
+      total: entries.length,
+    }));
+    const now = new Date(2027, 0, 3, 12);
+    const text = await wholeHistoryText(entries.length, now);
+    expect(text).toBe(historyText(entries, now));
+    expect(text).toContain('  Optimize now · 20 changes · 1 failed\n');
   });
 });

@@ -16,7 +16,7 @@ import { HistoryDaySection } from './HistoryDaySection';
 import { LanguageModeNote } from './LanguageModeNote';
 import { flowSummaries, shownEntries, undoSincePlan } from './historyDays';
 import { runUndoPlan, undoSinceOffered, type UndoPlan } from './historyRuns';
-import { historyText, wholeHistory } from './historyText';
+import { historyText, wholeHistoryText } from './historyText';
 import { undoSince } from './undoSince';
 import { useHistory } from './useHistory';
 import { useScrollAnchor } from './useScrollAnchor';
@@ -46,8 +46,8 @@ export function HistoryPage() {
   // answer.
   const copy = async () => {
     const { notify } = appStore.getState();
-    const whole = await wholeHistory(view.total).catch(() => view.entries);
-    copyText(historyText(whole)).then(
+    const text = await wholeHistoryText(view.total).catch(() => historyText(view.entries));
+    copyText(text).then(
       () => notify('History copied', 'ok'),
       (error: unknown) => notify(`Failed: ${errorText(error)}`, 'error'),
     );
