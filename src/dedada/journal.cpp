@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <system_error>
 
 #include "dedada/journal_import.h"
+#include "dedada/journal_index.h"
 #include "dedada/journal_priors.h"
 #include "dedada/store_file.h"
 #include "dedada/store_lock.h"
@@ -89,12 +91,63 @@ std::string carried_lines(const JournalContents& contents) {
   return text;
 }
 
+// The carried lines of a file too large to read whole, through its index.
+std::optional<std::string> carried_from_index(const fs::path& file) {
+  IndexedGeneration generation{file, journal_index(file), std::nullopt, false};
+  if (generation.index->kind != platform::FileBytes::Kind::kRead) {
+    return std::nullopt;
+  }
+  const std::optional<std::vector<JournalLine>> openers =
+      read_generation(generation, [](const JournalIndex& index) {
+        std::vector<std::size_t> positions;
+        for (const auto& [id, open] : index.open) {
+          positions.push_back(open.line);
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        return positions;
+      });
+  if (!openers) {
+    return std::nullopt;
+  }
+  std::string text;
+  for (const JournalLine& line : *openers) {
+    text += line.entry.carried ? line.text + "\n" : carried_line(line.text);
+  }
+  return text;
+}
+
+// A file too large to read whole (it could not roll for a long time: journal.1.jsonl held by
+// another program) is moved to journal.1.jsonl instead of copied, and the new file written after
+// with the carried lines its index finds: a crash between the two leaves the old generation whole
+// and no current file, so the undo of what was open then is lost, but nothing of the record is.
+// A file past what the index reads is moved aside without carried lines: no reader could use it.
+// One that cannot be read for another reason stays, and the next append tries again.
+void roll_large(const fs::path& folder) {
+  const fs::path file = folder / kFileName;
+  const platform::FileSlice look = platform::read_file_slice(file, 0, 0);
+  if (look.kind != platform::FileBytes::Kind::kRead || look.stamp.size <= kLargestReadableJournal) {
+    return;
+  }
+  const std::optional<std::string> carried = carried_from_index(file);
+  if (!carried && look.stamp.size <= kLargestIndexedJournal) {
+    return;
+  }
+  if (platform::move_file(file, folder / kOldFileName)) {
+    static_cast<void>(platform::replace_file(file, carried.value_or("")));
+  }
+}
+
 // Copies the whole file to journal.1.jsonl, then replaces it with its carried lines: each step
 // replaces one file whole, so a crash at any point leaves either the old journal (and the next
 // append rolls again) or the new one beside a complete copy. Runs under the store's lock.
 void roll(const fs::path& folder) {
   const fs::path file = folder / kFileName;
   const platform::FileBytes read = read_file(file);
+  if (read.kind == platform::FileBytes::Kind::kUnreadable) {
+    roll_large(folder);
+    return;
+  }
   if (read.kind != platform::FileBytes::Kind::kRead) {
     return;
   }
@@ -163,6 +216,21 @@ Result<fs::path> journal_folder() {
   return folder;
 }
 
+std::optional<std::string> read_problem(std::string_view name, platform::FileBytes::Kind kind) {
+  switch (kind) {
+    case platform::FileBytes::Kind::kRead:
+    case platform::FileBytes::Kind::kMissing:
+      break;
+    case platform::FileBytes::Kind::kBusy:
+      return std::string(name) + " is in use by another program";
+    case platform::FileBytes::Kind::kDenied:
+      return "access to " + std::string(name) + " is denied";
+    case platform::FileBytes::Kind::kUnreadable:
+      return std::string(name) + " cannot be read";
+  }
+  return std::nullopt;
+}
+
 JournalContents read_named(std::string_view name) {
   JournalContents contents;
   const Result<fs::path> folder = journal_folder();
@@ -171,26 +239,42 @@ JournalContents read_named(std::string_view name) {
     contents.unread = true;
     return contents;
   }
-  const fs::path file = folder.value() / name;
-  const platform::FileBytes read = read_file(file);
-  switch (read.kind) {
-    case platform::FileBytes::Kind::kRead:
-      contents = parse_journal(read.bytes);
-      break;
-    case platform::FileBytes::Kind::kMissing:
-      break;
-    case platform::FileBytes::Kind::kBusy:
-      contents.problem = std::string(name) + " is in use by another program";
-      break;
-    case platform::FileBytes::Kind::kDenied:
-      contents.problem = "access to " + std::string(name) + " is denied";
-      break;
-    case platform::FileBytes::Kind::kUnreadable:
-      contents.problem = std::string(name) + " cannot be read";
-      break;
+  const platform::FileBytes read = read_file(folder.value() / name);
+  if (read.kind == platform::FileBytes::Kind::kRead) {
+    contents = parse_journal(read.bytes);
   }
+  contents.problem = read_problem(name, read.kind);
   contents.unread = contents.problem.has_value();
   return contents;
+}
+
+IndexedGeneration index_named(std::string_view name, bool rebuild) {
+  IndexedGeneration generation;
+  const Result<fs::path> folder = journal_folder();
+  if (!folder) {
+    generation.index = std::make_shared<const JournalIndex>();
+    generation.problem = folder.error();
+    generation.unread = true;
+    return generation;
+  }
+  generation.file = folder.value() / name;
+  generation.index = journal_index(generation.file, rebuild);
+  generation.problem = read_problem(name, generation.index->kind);
+  generation.unread = generation.problem.has_value();
+  return generation;
+}
+
+// The problem of the current file beyond its reading: the last append's failure, or a file the
+// user made read-only.
+void add_append_problem(std::optional<std::string>& problem) {
+  if (const std::optional<std::string> failed = last_append_problem()) {
+    problem = failed;
+  } else if (!problem) {
+    const Result<fs::path> folder = journal_folder();
+    if (folder && is_read_only_file(folder.value() / kFileName)) {
+      problem = "journal.jsonl is read-only, so changes are not recorded in it";
+    }
+  }
 }
 
 }  // namespace
@@ -215,14 +299,7 @@ namespace {
 
 JournalContents read_current() {
   JournalContents contents = read_named(kFileName);
-  if (const std::optional<std::string> failed = last_append_problem()) {
-    contents.problem = failed;
-  } else if (!contents.problem) {
-    const Result<fs::path> folder = journal_folder();
-    if (folder && is_read_only_file(folder.value() / kFileName)) {
-      contents.problem = "journal.jsonl is read-only, so changes are not recorded in it";
-    }
-  }
+  add_append_problem(contents.problem);
   return contents;
 }
 
@@ -232,12 +309,85 @@ JournalContents read_journal() {
   return read_current();
 }
 
-JournalContents read_journal_of(std::string_view id) {
-  JournalContents contents = read_current();
-  std::erase_if(contents.lines, [&](const JournalLine& line) {
-    return std::find(line.entry.ids.begin(), line.entry.ids.end(), id) == line.entry.ids.end();
+IndexedGeneration index_journal(bool rebuild) {
+  IndexedGeneration generation = index_named(kFileName, rebuild);
+  add_append_problem(generation.problem);
+  return generation;
+}
+
+IndexedGeneration index_old_journal(bool rebuild) {
+  return index_named(kOldFileName, rebuild);
+}
+
+std::optional<std::vector<JournalLine>> read_generation(IndexedGeneration& generation,
+                                                        const PickLines& pick) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (generation.index->kind != platform::FileBytes::Kind::kRead) {
+      return std::vector<JournalLine>{};
+    }
+    if (auto lines = read_indexed(generation.file, *generation.index, pick(*generation.index))) {
+      return lines;
+    }
+    generation.index = journal_index(generation.file, true);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The opening lines of the streaks `wanted` says, with the open map over them.
+JournalPriors read_priors(const std::function<bool(std::string_view)>& wanted) {
+  IndexedGeneration generation = index_journal();
+  JournalPriors priors;
+  std::vector<std::pair<std::string, std::size_t>> chosen;
+  const std::optional<std::vector<JournalLine>> lines =
+      read_generation(generation, [&](const JournalIndex& index) {
+        chosen.clear();
+        std::vector<std::size_t> positions;
+        for (const auto& [id, open] : index.open) {
+          if (wanted(id)) {
+            chosen.emplace_back(id, open.line);
+            positions.push_back(open.line);
+          }
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        return positions;
+      });
+  priors.journal.problem = generation.problem;
+  priors.journal.unread = generation.unread;
+  priors.journal.skipped_lines = generation.index->skipped_lines;
+  if (!lines) {
+    priors.journal.problem = "journal.jsonl is in use by another program";
+    priors.journal.unread = true;
+    return priors;
+  }
+  priors.journal.lines = *lines;
+  for (const auto& [id, position] : chosen) {
+    const std::string& opener = generation.index->lines[position].entry;
+    const auto at = std::find_if(lines->begin(), lines->end(), [&](const JournalLine& line) {
+      return line.entry.entry == opener;
+    });
+    const std::size_t line = static_cast<std::size_t>(at - lines->begin());
+    std::optional<PriorState> prior;
+    if (const PriorState* recorded = recorded_prior(at->entry, id)) {
+      prior = *recorded;
+    }
+    priors.open.emplace(id, OpenPrior{at->entry.entry, line, std::move(prior)});
+  }
+  return priors;
+}
+
+}  // namespace
+
+JournalPriors read_journal_priors(const std::optional<std::vector<std::string>>& ids) {
+  return read_priors([&](std::string_view open) {
+    return !ids || std::find(ids->begin(), ids->end(), open) != ids->end();
   });
-  return contents;
+}
+
+JournalContents read_journal_of(std::string_view id) {
+  return read_priors([&](std::string_view open) { return open == id; }).journal;
 }
 
 JournalContents read_old_journal() {

@@ -8,8 +8,9 @@
 // never the reason to lose the others.
 //
 // Bounded: once an append takes the file past kJournalRollBytes, the file becomes journal.1.jsonl
-// (replacing the older one) and the new journal.jsonl starts with the apply lines that hold the
-// open prior states (journal_priors.h), so rolling never loses an undo.
+// (replacing the older one; a file of any size rolls, journal.cpp's roll says how) and the new
+// journal.jsonl starts with the apply lines that hold the open prior states (journal_priors.h), so
+// rolling never loses an undo.
 //
 // The journal is the program's record, never the reason a change fails: a journal that is missing,
 // unreadable, read-only or cannot be appended to leaves every command working as before, and the
@@ -52,10 +53,12 @@ Result<void> append_journal(const JournalEntry& entry);
 JournalContents read_journal();
 JournalContents read_old_journal();
 
-// Only the lines whose `ids` hold `id`: what an apply or an undo needs to know of one tweak. Every
-// line is parsed first and kept or left by the id it holds, never by its raw text, so what undo
-// runs comes from the same reading as what History and undo_info show (JSON can write one id in
-// many ways: "dns\u005fcloudflare" is "dns_cloudflare").
+// What an apply or an undo needs to know of one tweak: the apply line that opened the streak of
+// `id` still open, when one is (journal_priors.h), read through the file's index
+// (journal_index.h) so that only that line is parsed. Every line was parsed when it was indexed
+// and streaks follow the ids each line holds, never its raw text, so what undo runs comes from the
+// same reading as what History and undo_info show (JSON can write one id in many ways:
+// "dns\u005fcloudflare" is "dns_cloudflare").
 JournalContents read_journal_of(std::string_view id);
 
 // The lines of a file's bytes: for the readers above, and for tests.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dedada/journal.h"
+#include "dedada/journal_index.h"
 #include "dedada/journal_origin.h"
 #include "dedada/journal_priors.h"
 #include "dedada/prior_state.h"
@@ -12,8 +13,6 @@
 namespace zyne::dedada {
 
 namespace {
-
-using OpenPriors = std::map<std::string, OpenPrior, std::less<>>;
 
 void describe(HistoryEntry& shown, const OpenPriors& open) {
   const JournalEntry& line = shown.line;
@@ -46,18 +45,67 @@ void describe(HistoryEntry& shown, const OpenPriors& open) {
   }
 }
 
-// Both generations, oldest first; a carried line stands once, where it was first written.
-std::vector<JournalEntry> all_lines(const JournalContents& old, const JournalContents& current) {
-  std::vector<JournalEntry> lines;
-  std::set<std::string, std::less<>> in_old;
-  for (const JournalLine& line : old.lines) {
-    in_old.insert(line.entry.entry);
-    lines.push_back(line.entry);
+// Where the entries of both generations lie, oldest first: the old file's lines, then the current
+// file's; a carried line stands once, where it was first written.
+struct Generations {
+  IndexedGeneration old;
+  IndexedGeneration current;
+  std::vector<std::size_t> dropped;  // positions in the current file that the old one holds
+
+  std::size_t total() const {
+    return old.index->lines.size() + current.index->lines.size() - dropped.size();
   }
-  for (const JournalLine& line : current.lines) {
-    if (!line.entry.carried || !in_old.contains(line.entry.entry)) {
-      lines.push_back(line.entry);
+  // The position in the current file of its `kept`-th line that stands.
+  std::size_t current_position(std::size_t kept) const {
+    std::size_t position = kept;
+    for (std::size_t gone : dropped) {
+      if (gone > position) {
+        break;
+      }
+      ++position;
     }
+    return position;
+  }
+};
+
+void keep_current(Generations& both) {
+  both.dropped.clear();
+  const JournalIndex& current = *both.current.index;
+  for (std::size_t position : current.carried) {
+    if (both.old.index->entries.contains(current.lines[position].entry)) {
+      both.dropped.push_back(position);
+    }
+  }
+}
+
+// The entries from `offset` (newest first), at most `limit`: only their lines are read and parsed.
+std::optional<std::vector<JournalEntry>> page_lines(const Generations& both, std::size_t offset,
+                                                    std::size_t limit) {
+  const std::size_t total = both.total();
+  const std::size_t in_old = both.old.index->lines.size();
+  std::vector<std::size_t> old_positions;
+  std::vector<std::size_t> current_positions;
+  for (std::size_t index = offset; index < total && index - offset < limit; ++index) {
+    const std::size_t oldest_first = total - 1 - index;
+    if (oldest_first >= in_old) {
+      current_positions.push_back(both.current_position(oldest_first - in_old));
+    } else {
+      old_positions.push_back(oldest_first);
+    }
+  }
+  std::reverse(old_positions.begin(), old_positions.end());
+  std::reverse(current_positions.begin(), current_positions.end());
+  auto current = read_indexed(both.current.file, *both.current.index, current_positions);
+  auto old = read_indexed(both.old.file, *both.old.index, old_positions);
+  if (!current || !old) {
+    return std::nullopt;
+  }
+  std::vector<JournalEntry> lines;
+  for (auto line = current->rbegin(); line != current->rend(); ++line) {
+    lines.push_back(std::move(line->entry));
+  }
+  for (auto line = old->rbegin(); line != old->rend(); ++line) {
+    lines.push_back(std::move(line->entry));
   }
   return lines;
 }
@@ -65,17 +113,29 @@ std::vector<JournalEntry> all_lines(const JournalContents& old, const JournalCon
 }  // namespace
 
 HistoryPage journal_history(std::size_t offset, std::size_t limit) {
-  const JournalContents old = read_old_journal();
-  const JournalContents current = read_journal();
-  const OpenPriors open = open_priors(current.lines);
-  const std::vector<JournalEntry> lines = all_lines(old, current);
+  Generations both{index_old_journal(), index_journal(), {}};
+  std::optional<std::vector<JournalEntry>> lines;
+  for (int attempt = 0; attempt < 3 && !lines; ++attempt) {
+    if (attempt > 0) {
+      both.old = index_old_journal(true);
+      both.current = index_journal(true);
+    }
+    keep_current(both);
+    lines = page_lines(both, offset, limit);
+  }
   HistoryPage page;
-  page.total = lines.size();
-  page.skipped_lines = old.skipped_lines + current.skipped_lines;
-  page.journal_problem = current.problem;
-  for (std::size_t index = offset; index < lines.size() && page.entries.size() < limit; ++index) {
+  page.journal_problem = both.current.problem;
+  if (!lines) {
+    // The files kept changing under the reader: as a journal another program holds.
+    page.journal_problem = "journal.jsonl is in use by another program";
+    return page;
+  }
+  page.total = both.total();
+  page.skipped_lines = both.old.index->skipped_lines + both.current.index->skipped_lines;
+  const OpenPriors& open = both.current.index->open;
+  for (JournalEntry& line : *lines) {
     HistoryEntry shown;
-    shown.line = lines[lines.size() - 1 - index];
+    shown.line = std::move(line);
     describe(shown, open);
     page.entries.push_back(std::move(shown));
   }
@@ -95,8 +155,9 @@ std::string_view undo_availability_name(UndoAvailability availability) {
 }
 
 UndoInfo undo_info(const std::optional<std::vector<std::string>>& ids) {
-  const JournalContents journal = read_journal();
-  const OpenPriors open = open_priors(journal.lines);
+  const JournalPriors priors = read_journal_priors(ids);
+  const JournalContents& journal = priors.journal;
+  const OpenPriors& open = priors.open;
   std::vector<const TweakEntry*> asked;
   if (ids) {
     std::set<std::string, std::less<>> once;

@@ -2,7 +2,9 @@
 
 // The journal as the History page and fleet tools read it: its entries newest first, with the
 // before and after of each apply in words, and what each tweak's undo would do. Reads both
-// generations of the file; nothing runs and nothing is written. Any thread may call these.
+// generations of the file through their indexes (journal_index.h): a page parses only its own
+// lines, undo_info only the lines that opened the asked tweaks' streaks; nothing runs and nothing
+// is written. Any thread may call these.
 
 #include <cstddef>
 #include <optional>

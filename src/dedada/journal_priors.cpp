@@ -4,9 +4,7 @@ namespace zyne::dedada {
 
 namespace {
 
-void open_streaks(const JournalLine& line, std::size_t index,
-                  std::map<std::string, OpenPrior, std::less<>>& open) {
-  const JournalEntry& entry = line.entry;
+void open_streaks(const JournalEntry& entry, std::size_t index, OpenPriors& open) {
   for (const std::string& id : entry.ids) {
     if (open.contains(id)) {
       continue;
@@ -31,26 +29,29 @@ const PriorState* recorded_prior(const JournalEntry& entry, const std::string& i
   return found == entry.prior->end() || found->is_null() ? nullptr : &*found;
 }
 
-std::map<std::string, OpenPrior, std::less<>> open_priors(const std::vector<JournalLine>& lines) {
-  std::map<std::string, OpenPrior, std::less<>> open;
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const JournalEntry& entry = lines[index].entry;
-    switch (entry.action) {
-      case JournalAction::kApply:
-        open_streaks(lines[index], index, open);
-        break;
-      case JournalAction::kRevert:
-      case JournalAction::kUndo:
-        if (entry.ok()) {
-          for (const std::string& id : entry.ids) {
-            open.erase(id);
-          }
+void walk_prior(const JournalEntry& entry, std::size_t index, OpenPriors& open) {
+  switch (entry.action) {
+    case JournalAction::kApply:
+      open_streaks(entry, index, open);
+      break;
+    case JournalAction::kRevert:
+    case JournalAction::kUndo:
+      if (entry.ok()) {
+        for (const std::string& id : entry.ids) {
+          open.erase(id);
         }
-        break;
-      case JournalAction::kCleanup:
-      case JournalAction::kRestorePoint:
-        break;
-    }
+      }
+      break;
+    case JournalAction::kCleanup:
+    case JournalAction::kRestorePoint:
+      break;
+  }
+}
+
+OpenPriors open_priors(const std::vector<JournalLine>& lines) {
+  OpenPriors open;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    walk_prior(lines[index].entry, index, open);
   }
   return open;
 }

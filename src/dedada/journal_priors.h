@@ -28,7 +28,13 @@ struct OpenPrior {
   std::optional<PriorState> prior;  // nothing when it was not captured
 };
 
-std::map<std::string, OpenPrior, std::less<>> open_priors(const std::vector<JournalLine>& lines);
+using OpenPriors = std::map<std::string, OpenPrior, std::less<>>;
+
+OpenPriors open_priors(const std::vector<JournalLine>& lines);
+
+// One step of that walk: the line at `index` opens or closes streaks in `open`. For readers that
+// walk a file's lines as they come (journal_index.h).
+void walk_prior(const JournalEntry& entry, std::size_t index, OpenPriors& open);
 
 // The prior state that the apply line `entry` recorded for `id`: nothing when it recorded none for
 // it, or null.

@@ -5,6 +5,7 @@
 #include "dedada/applied_store.h"
 #include "dedada/flow_groups.h"
 #include "dedada/journal.h"
+#include "dedada/journal_index.h"
 #include "dedada/journal_origin.h"
 #include "dedada/journal_priors.h"
 #include "dedada/language_mode.h"
@@ -146,8 +147,9 @@ void capture_priors(std::string_view group, const std::vector<std::string>& ids,
   if (ids.empty()) {
     return;
   }
-  const JournalContents journal = read_journal();
-  const auto open = open_priors(journal.lines);
+  const JournalPriors priors = read_journal_priors();
+  const JournalContents& journal = priors.journal;
+  const auto& open = priors.open;
   const AppliedMap applied = load_applied();
   HeldPriors held;
   std::vector<std::string> to_capture;

@@ -160,6 +160,28 @@ struct FileBytes {
 // file is the caller's choice.
 FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit);
 
+// What tells one state of a file from another without reading it: its size, its last write and
+// which file it is (device and inode; volume serial and file index on Windows), so a file
+// replaced by another of the same size is told apart too.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // the system's own units; only compared
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Part of a regular file: `bytes` holds up to `length` bytes from `offset` (fewer where the file
+// ends), `stamp` the file as the same open found it. Opens as read_regular_file does, with the same
+// kinds; tries once.
+struct FileSlice {
+  FileBytes::Kind kind = FileBytes::Kind::kMissing;
+  std::string bytes;
+  FileStamp stamp;
+};
+FileSlice read_file_slice(const std::filesystem::path& path, std::uint64_t offset,
+                          std::size_t length);
+
 // Appends `line` (one record, ending in a line feed) to the file at `path`, creating the file when
 // it is missing, and forces it to the disk before it returns. When the file does not end in a line
 // feed (a writer died in the middle of a line), a line feed goes first, so the torn line never runs

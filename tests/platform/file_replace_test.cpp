@@ -182,6 +182,35 @@ TEST_F(ReplaceFile, ReadsOnlyRegularFilesWithinTheLimit) {
   EXPECT_EQ(read_regular_file(file(), 10).kind, FileBytes::Kind::kUnreadable);
 }
 
+// A slice reads what lies at its offset, fewer bytes at the file's end, and a stamp that tells
+// an append, a write over at the same size and a replace apart from the file as it was.
+TEST_F(ReplaceFile, SlicesReadWhereAskedWithAStampThatTellsChangesApart) {
+  EXPECT_EQ(read_file_slice(file(), 0, 4).kind, FileBytes::Kind::kMissing);
+  write("012345678\n");
+  const FileSlice middle = read_file_slice(file(), 3, 4);
+  ASSERT_EQ(middle.kind, FileBytes::Kind::kRead);
+  EXPECT_EQ(middle.bytes, "3456");
+  EXPECT_EQ(middle.stamp.size, 10u);
+  EXPECT_EQ(read_file_slice(file(), 8, 4).bytes, "8\n");
+  EXPECT_EQ(read_file_slice(file(), 12, 4).bytes, "");
+  EXPECT_EQ(read_file_slice(file(), 0, 0).stamp, middle.stamp);
+
+  ASSERT_TRUE(append_line(file(), "ab\n").ok());
+  const FileStamp appended = read_file_slice(file(), 0, 0).stamp;
+  EXPECT_EQ(appended.size, 13u);
+  EXPECT_EQ(appended.volume, middle.stamp.volume);
+  EXPECT_EQ(appended.file, middle.stamp.file) << "the same file, grown";
+
+  ASSERT_TRUE(replace_file(file(), "0123456789ab\n").ok());
+  const FileStamp replaced = read_file_slice(file(), 0, 0).stamp;
+  EXPECT_EQ(replaced.size, appended.size);
+  EXPECT_NE(replaced, appended) << "another file of the same size";
+
+  fs::remove(file());
+  fs::create_directory(file());
+  EXPECT_EQ(read_file_slice(file(), 0, 4).kind, FileBytes::Kind::kUnreadable);
+}
+
 // flock belongs to the open file, so a second open in this process is refused just as another
 // process would be: at once, never waiting.
 TEST_F(ReplaceFile, FileLockIsHeldUntilItsOwnerGoes) {

@@ -87,7 +87,7 @@ describe('the History page', () => {
     await expect.poll(() => page.getByRole('heading', { name: /^Cleaned Temporary files$/ }).count()).toBe(52);
     expect((await commands(page, 'history')).map((c) => c.args)).toEqual([
       { offset: '0', limit: '50' },
-      { offset: '0', limit: '56' },
+      { offset: '0', limit: '200' },
       { offset: '50', limit: '50' },
     ]);
 
@@ -101,6 +101,33 @@ describe('the History page', () => {
     // Reloaded as far as paged, the newest line is the revert.
     await entry(page, 'Reverted Remove menu delay').waitFor();
     expect((await commands(page, 'history')).at(-1)!.args).toEqual({ offset: '0', limit: '56' });
+  });
+
+  it('pages a long journal 50 at a time and copies all of it in pages, each flow under its heading', async () => {
+    const flow = (n: number, group: string) => seeded(n, { action: 'apply', ids: ['keyboard_fast'], group, flow: 'optimize' });
+    const singles = Array.from({ length: 430 }, (_, i) => seeded(i, { time: '2026-12-30T08:00:00Z', action: 'cleanup', ids: ['clean_temp'] }));
+    const page = await open('/history', {
+      journal: [...singles, ...[0, 1, 2].map((i) => flow(500 + i, 'bbbbbbbbbbbbbbbb')), seeded(510, { action: 'apply', ids: ['nagle_off'] })],
+    });
+    await page.getByRole('button', { name: 'Optimize now · 3 changes', exact: true }).waitFor();
+    const cleaned = page.getByRole('heading', { name: /^Cleaned Temporary files$/ });
+    await page.getByRole('button', { name: 'Load more (384 older)' }).click();
+    await expect.poll(() => cleaned.count()).toBe(96);
+    await page.getByRole('button', { name: 'Load more (334 older)' }).waitFor();
+
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.getByRole('button', { name: 'Copy as text' }).click();
+    await waitForToast(page, 'History copied');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    expect(copied.match(/Cleaned Temporary files/g)).toHaveLength(430);
+    expect(copied).toMatch(/\n {2}\d\d:\d\d {2}Applied Disable Nagle's algorithm: Done\n {2}Optimize now · 3 changes\n( {4}\d\d:\d\d {2}Applied Fastest keyboard repeat: Done\n){3}/);
+    expect((await commands(page, 'history')).map((c) => c.args)).toEqual([
+      { offset: '0', limit: '50' },
+      { offset: '50', limit: '50' },
+      { offset: '0', limit: '200' },
+      { offset: '200', limit: '200' },
+      { offset: '400', limit: '200' },
+    ]);
   });
 
   it('undoes everything since an entry, newest first after a restore point, and stops part-way', async () => {

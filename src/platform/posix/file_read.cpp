@@ -46,35 +46,101 @@ bool read_up_to(int fd, std::size_t limit, std::string& bytes) {
 
 }  // namespace
 
-FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit) {
+namespace {
+
+// The regular file at `path`, open for reading, or why it cannot be read.
+struct OpenedFile {
+  FileBytes::Kind kind = FileBytes::Kind::kUnreadable;
+  posix::UniqueFd fd;
+  struct stat status {};
+};
+
+OpenedFile open_regular(const std::filesystem::path& path) {
+  OpenedFile opened;
   // Checked before opening as well as after: opening some devices has effects of its own.
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0) {
     if (is_denied(errno)) {
-      return FileBytes{FileBytes::Kind::kDenied, {}};
+      opened.kind = FileBytes::Kind::kDenied;
+      return opened;
     }
     struct stat itself {};
     const bool something_there = errno != ENOENT || ::lstat(path.c_str(), &itself) == 0;
-    return something_there ? unreadable() : FileBytes{FileBytes::Kind::kMissing, {}};
+    opened.kind = something_there ? FileBytes::Kind::kUnreadable : FileBytes::Kind::kMissing;
+    return opened;
   }
   if (!S_ISREG(before.st_mode)) {
-    return unreadable();
+    return opened;
   }
   // O_NONBLOCK: should a pipe take the file's place between the check and the open, the open
   // still returns at once, and the check below refuses it.
-  posix::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file && is_denied(errno)) {
-    return FileBytes{FileBytes::Kind::kDenied, {}};
+  opened.fd = posix::UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!opened.fd && is_denied(errno)) {
+    opened.kind = FileBytes::Kind::kDenied;
+    return opened;
   }
-  struct stat opened {};
-  if (!file || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    return unreadable();
+  if (!opened.fd || ::fstat(opened.fd.get(), &opened.status) != 0 ||
+      !S_ISREG(opened.status.st_mode)) {
+    return opened;
+  }
+  opened.kind = FileBytes::Kind::kRead;
+  return opened;
+}
+
+FileStamp stamp_of(const struct stat& status) {
+  return FileStamp{
+      static_cast<std::uint64_t>(status.st_size),
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+      static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool read_at(int fd, std::uint64_t offset, std::size_t length, std::string& bytes) {
+  bytes.resize(length);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t got =
+        ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (got == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return true;
+}
+
+}  // namespace
+
+FileBytes read_regular_file(const std::filesystem::path& path, std::size_t limit) {
+  OpenedFile file = open_regular(path);
+  if (file.kind != FileBytes::Kind::kRead) {
+    return FileBytes{file.kind, {}};
   }
   FileBytes read{FileBytes::Kind::kRead, {}};
-  if (!read_up_to(file.get(), limit, read.bytes)) {
+  if (!read_up_to(file.fd.get(), limit, read.bytes)) {
     return unreadable();
   }
   return read;
+}
+
+FileSlice read_file_slice(const std::filesystem::path& path, std::uint64_t offset,
+                          std::size_t length) {
+  OpenedFile file = open_regular(path);
+  FileSlice slice{file.kind, {}, {}};
+  if (file.kind != FileBytes::Kind::kRead) {
+    return slice;
+  }
+  slice.stamp = stamp_of(file.status);
+  if (!read_at(file.fd.get(), offset, length, slice.bytes)) {
+    return FileSlice{FileBytes::Kind::kUnreadable, {}, {}};
+  }
+  return slice;
 }
 
 bool is_link(const std::filesystem::path& path) {

@@ -1,5 +1,5 @@
-import { useMemo } from 'react';
-import type { FlowSummary, HistoryDay } from './historyDays';
+import { memo, useMemo } from 'react';
+import { sameSummary, type FlowSummary, type HistoryDay } from './historyDays';
 import { HistoryEntryCard } from './HistoryEntryCard';
 import { HistoryRunGroup } from './HistoryRunGroup';
 import { historyRows } from './historyRuns';
@@ -15,7 +15,7 @@ interface HistoryDaySectionProps {
   onChanged(): void;
 }
 
-export function HistoryDaySection(props: HistoryDaySectionProps) {
+function DaySection(props: HistoryDaySectionProps) {
   const { day, summaries, undoing, progressAt, offered, onUndoSince, onUndoRun, onChanged } = props;
   const headingId = `day-${day.key}`;
   const rows = useMemo(() => historyRows(day.entries), [day.entries]);
@@ -45,7 +45,7 @@ export function HistoryDaySection(props: HistoryDaySectionProps) {
               undoing={undoing}
               undoSinceOffered={offered.has(row.entry.entry)}
               progressHere={progressAt === row.entry.entry}
-              onUndoSince={() => onUndoSince(row.entry.entry)}
+              onUndoSince={onUndoSince}
               onChanged={onChanged}
             />
           ),
@@ -54,3 +54,25 @@ export function HistoryDaySection(props: HistoryDaySectionProps) {
     </section>
   );
 }
+
+// What of the page-wide props this day shows: the summaries of its flows and which of its entries
+// offer "Undo everything since this".
+function sameForDay(a: HistoryDaySectionProps, b: HistoryDaySectionProps): boolean {
+  return a.day.entries.every(
+    (e) => a.offered.has(e.entry) === b.offered.has(e.entry) && (e.group === null || sameSummary(a.summaries.get(e.group), b.summaries.get(e.group))),
+  );
+}
+
+// Drawn again only when its day or what it shows of the page changed: "Load more" adds days and
+// grows the oldest one, and leaves the others as they are.
+export const HistoryDaySection = memo(
+  DaySection,
+  (a, b) =>
+    a.day === b.day &&
+    a.undoing === b.undoing &&
+    a.progressAt === b.progressAt &&
+    a.onUndoSince === b.onUndoSince &&
+    a.onUndoRun === b.onUndoRun &&
+    a.onChanged === b.onChanged &&
+    sameForDay(a, b),
+);

@@ -1,9 +1,10 @@
+import { memo } from 'react';
 import { CircleCheck, CircleX, Tag, Undo2 } from 'lucide-react';
 import { CannotUndoNote } from '../../components/CannotUndoNote';
 import { FlowProgress } from '../../components/FlowProgress';
 import { isOk, type JournalEntry } from '../../lib/journal';
 import { changeLines, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
-import type { FlowSummary } from './historyDays';
+import { sameSummary, type FlowSummary } from './historyDays';
 import { TweakWayBack } from './TweakWayBack';
 
 interface HistoryEntryCardProps {
@@ -16,13 +17,13 @@ interface HistoryEntryCardProps {
   progressHere: boolean;
   // Inside its run, whose heading already names the flow.
   inRun?: boolean;
-  onUndoSince(): void;
+  onUndoSince(entry: string): void;
   onChanged(): void;
 }
 
 // One change: what, when and how it went; for an apply its values before and after, and the ways
 // back that still exist for each of its tweaks.
-export function HistoryEntryCard(props: HistoryEntryCardProps) {
+function EntryCard(props: HistoryEntryCardProps) {
   const { entry, summary, undoing, undoSinceOffered, progressHere, inRun = false, onUndoSince, onChanged } = props;
   const ok = isOk(entry);
   const partial = !inRun && summary !== undefined && summary.failed > 0;
@@ -84,7 +85,7 @@ export function HistoryEntryCard(props: HistoryEntryCardProps) {
               className="btn-ghost titlebar-no-drag px-3 py-1.5 text-xs"
               disabled={undoing}
               aria-describedby={titleId}
-              onClick={onUndoSince}
+              onClick={() => onUndoSince(entry.entry)}
             >
               <Undo2 size={13} aria-hidden="true" /> Undo everything since this
             </button>
@@ -95,3 +96,18 @@ export function HistoryEntryCard(props: HistoryEntryCardProps) {
     </li>
   );
 }
+
+// Drawn again only when what it shows changed: "Load more" adds cards without redrawing those
+// shown (the page keeps its callbacks the same functions, and each entry the same object).
+export const HistoryEntryCard = memo(
+  EntryCard,
+  (a, b) =>
+    a.entry === b.entry &&
+    sameSummary(a.summary, b.summary) &&
+    a.undoing === b.undoing &&
+    a.undoSinceOffered === b.undoSinceOffered &&
+    a.progressHere === b.progressHere &&
+    a.inRun === b.inRun &&
+    a.onUndoSince === b.onUndoSince &&
+    a.onChanged === b.onChanged,
+);

@@ -1,5 +1,5 @@
 import { Copy, History, TriangleAlert } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { FlowProgress } from '../../components/FlowProgress';
 import { PageFrame } from '../../components/PageFrame';
 import { Spinner } from '../../components/Spinner';
@@ -8,17 +8,19 @@ import { copyText } from '../../lib/copyText';
 import { errorText } from '../../lib/errorText';
 import { inFlowGroup } from '../../lib/flowGroup';
 import { trackFlow, useLatestRun } from '../../lib/flowRuns';
+import type { JournalEntry } from '../../lib/journal';
 import { journalProblemShown } from '../../lib/journalNotice';
 import { appStore } from '../../store/appStore';
 import { bulkDeps } from '../dashboard/bulkDeps';
 import { HistoryDaySection } from './HistoryDaySection';
 import { LanguageModeNote } from './LanguageModeNote';
-import { flowSummaries, historyDays, shownEntries, undoSincePlan } from './historyDays';
+import { flowSummaries, shownEntries, undoSincePlan } from './historyDays';
 import { runUndoPlan, undoSinceOffered, type UndoPlan } from './historyRuns';
-import { historyText } from './historyText';
+import { historyText, wholeHistoryText } from './historyText';
 import { undoSince } from './undoSince';
 import { useHistory } from './useHistory';
 import { useScrollAnchor } from './useScrollAnchor';
+import { useStableDays } from './useStableDays';
 
 // The row whose button started the undo now running, kept while the user is on another page.
 let startedAt: string | null = null;
@@ -36,43 +38,56 @@ export function HistoryPage() {
   useEffect(() => {
     if (view.problem !== null) journalProblemShown();
   }, [view.problem]);
-  const days = useMemo(() => historyDays(view.entries), [view.entries]);
+  const days = useStableDays(view.entries);
   const summaries = useMemo(() => flowSummaries(view.entries), [view.entries]);
 
-  // The whole history, not only the pages shown; what is shown when the host cannot answer.
+  // The whole history, not only the pages shown, asked for page by page so that neither the host
+  // nor the page holds up anything else while it is built; what is shown when the host cannot
+  // answer.
   const copy = async () => {
     const { notify } = appStore.getState();
-    const whole = await api.history(0, Math.max(view.total, view.entries.length)).then(
-      (page) => page.entries,
-      () => view.entries,
-    );
-    copyText(historyText(whole)).then(
+    const text = await wholeHistoryText(view.total).catch(() => historyText(view.entries));
+    copyText(text).then(
       () => notify('History copied', 'ok'),
       (error: unknown) => notify(`Failed: ${errorText(error)}`, 'error'),
     );
   };
 
-  const startUndoSince = (entry: string) => {
-    const ids = undoSincePlan(view.entries, view.entries.findIndex((e) => e.entry === entry));
-    startUndo(entry, { ids, shown: shownEntries(view.entries, ids) });
-  };
+  // The entries shown, for the callbacks below, which stay the same functions so that the cards
+  // drawn already are not drawn again when more are loaded.
+  const shownNow = useRef(view.entries);
+  shownNow.current = view.entries;
 
   // Both ways back run the same: a restore point first, then each tweak newest first.
-  const startUndo = (at: string, { ids, shown }: UndoPlan) => {
-    startedAt = at;
-    setProgressAt(at);
-    setStarting(true);
-    const done =
-      ids.length === 0
-        ? undoSince(bulkDeps(), ids)
-        : trackFlow('undoSince', 'Undoing…', ids.length, (steps) =>
-            inFlowGroup(api, 'undo_since', [], (group) => undoSince(bulkDeps(group), ids, steps, shown)),
-          );
-    void done.finally(() => {
-      setStarting(false);
-      void reload();
-    });
-  };
+  const startUndo = useCallback(
+    (at: string, { ids, shown }: UndoPlan) => {
+      startedAt = at;
+      setProgressAt(at);
+      setStarting(true);
+      const done =
+        ids.length === 0
+          ? undoSince(bulkDeps(), ids)
+          : trackFlow('undoSince', 'Undoing…', ids.length, (steps) =>
+              inFlowGroup(api, 'undo_since', [], (group) => undoSince(bulkDeps(group), ids, steps, shown)),
+            );
+      void done.finally(() => {
+        setStarting(false);
+        void reload();
+      });
+    },
+    [reload],
+  );
+
+  const startUndoSince = useCallback(
+    (entry: string) => {
+      const entries = shownNow.current;
+      const ids = undoSincePlan(entries, entries.findIndex((e) => e.entry === entry));
+      startUndo(entry, { ids, shown: shownEntries(entries, ids) });
+    },
+    [startUndo],
+  );
+  const undoRun = useCallback((key: string, entries: JournalEntry[]) => startUndo(key, runUndoPlan(entries)), [startUndo]);
+  const changed = useCallback(() => void reload(), [reload]);
 
   const actions = (
     <button type="button" className="btn-ghost titlebar-no-drag" disabled={view.entries.length === 0} onClick={() => void copy()}>
@@ -108,8 +123,8 @@ export function HistoryPage() {
             progressAt={undoing ? progressAt : null}
             offered={offered}
             onUndoSince={startUndoSince}
-            onUndoRun={(key, entries) => startUndo(key, runUndoPlan(entries))}
-            onChanged={() => void reload()}
+            onUndoRun={undoRun}
+            onChanged={changed}
           />
         ))}
       </div>
@@ -122,7 +137,7 @@ export function HistoryPage() {
       <div className="mt-5 flex justify-center">
         {view.loading && <Spinner size={16} className="text-slate-500" />}
         {!view.loading && view.entries.length < view.total && (
-          <button type="button" className="btn-ghost titlebar-no-drag" onClick={() => void loadMore()}>
+          <button type="button" className="btn-ghost titlebar-no-drag" data-testid="load-more" onClick={() => void loadMore()}>
             Load more ({view.total - view.entries.length} older)
           </button>
         )}

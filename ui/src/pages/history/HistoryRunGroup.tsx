@@ -82,7 +82,7 @@ export function HistoryRunGroup({ run, undoing, progressAt, offered, onUndoRun, 
               undoing={undoing}
               undoSinceOffered={offered.has(entry.entry)}
               progressHere={progressAt === entry.entry}
-              onUndoSince={() => onUndoSince(entry.entry)}
+              onUndoSince={onUndoSince}
               onChanged={onChanged}
             />
           ))}

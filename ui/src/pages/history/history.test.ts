@@ -82,18 +82,19 @@ describe('the history as a timeline', () => {
     for (const id of ids) expect(journal.find((e) => e.entry === shown[id])?.undoable).toContain(id);
   });
 
-  it('copies as text by day, with each change, its outcome and what it changed', () => {
+  it('copies as text by day and by run, with each change, its outcome and what it changed', () => {
     expect(historyText(journal, NOW)).toBe(
       [
         'ZYNE Zazevi history',
         '',
         'Today',
         '  22:05  Undid Remove menu delay: Done',
-        '  22:04  Applied Fastest keyboard repeat (Optimize now): Done',
-        '         KeyboardDelay: 2 → 0',
-        '         KeyboardSpeed: 20 → 31',
-        "  22:03  Applied Disable Nagle's algorithm (Optimize now): Failed: no network interface",
-        '  22:02  Created a restore point (Optimize now): Done',
+        '  Optimize now · 2 changes · 1 failed',
+        '    22:04  Applied Fastest keyboard repeat: Done',
+        '           KeyboardDelay: 2 → 0',
+        '           KeyboardSpeed: 20 → 31',
+        "    22:03  Applied Disable Nagle's algorithm: Failed: no network interface",
+        '    22:02  Created a restore point: Done',
         '',
         'Yesterday',
         '  09:30  Applied Remove preinstalled bloatware, Remove menu delay: Done',

@@ -42,6 +42,9 @@ export interface FlowSummary {
   failed: number;
 }
 
+export const sameSummary = (a: FlowSummary | undefined, b: FlowSummary | undefined) =>
+  a === b || (a !== undefined && b !== undefined && a.flow === b.flow && a.total === b.total && a.failed === b.failed);
+
 // Per group of the loaded entries: how many lines it has and how many of them failed, so a flow
 // that only partly went through stands out on each of its lines.
 export function flowSummaries(entries: readonly JournalEntry[]): Map<string, FlowSummary> {

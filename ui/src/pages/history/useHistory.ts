@@ -52,7 +52,10 @@ export function useHistory(beforeChange: () => void = nothing) {
   }, [beforeChange]);
 
   const reload = useCallback(() => ask(0, shown.current, []), [ask]);
-  const loadMore = useCallback(() => ask(view.entries.length, PAGE_SIZE, view.entries), [ask, view.entries]);
+  // The same function whatever is shown, so the cards it passes through keep theirs.
+  const entries = useRef(view.entries);
+  entries.current = view.entries;
+  const loadMore = useCallback(() => ask(entries.current.length, PAGE_SIZE, entries.current), [ask]);
 
   useEffect(() => {
     void reload();
