@@ -423,6 +423,9 @@ void append_native_argument(const Value& value, std::vector<std::string>& argume
 }  // namespace
 
 Flow<Values> Interpreter::run_element(const CommandElement& element, Values input, bool piped) {
+  if (element.invoked) {
+    return run_call_operator(element);
+  }
   const bool drop_output = has_redirect(element, Redirect::kOutputToNull);
   const bool drop_errors = has_redirect(element, Redirect::kErrorToNull);
   if (element.expression) {
@@ -487,7 +490,7 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
     if (result.exit_code != 0) {
       pipeline_failed_ = true;
     }
-    if (!drop_errors) {
+    if (!drop_errors && errors_dropped_ == 0) {
       for (const auto& line : result.err) {
         err_ += line + "\r\n";
       }

@@ -82,8 +82,10 @@ class Interpreter {
                                    const CommandElement& element, const Values& arguments);
   Flow<Values> invoke_script_file(const std::string& path, const CommandElement& element,
                                   const Values& arguments);
-  Flow<Values> run_in_scope(const Block& block, Scope& scope, const Values& arguments,
-                            const std::shared_ptr<const std::string>& source, std::string path);
+  Flow<void> run_in_scope(const Block& block, Scope& scope, const Values& arguments,
+                          const std::shared_ptr<const std::string>& source, std::string path,
+                          Values& out);
+  Stop interrupted(Stop stop, Values out);
 
   Flow<Value> evaluate_variable(const Expr& expr);
   Flow<Value> evaluate_expand_string(const Expr& expr);
