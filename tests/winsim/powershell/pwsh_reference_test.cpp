@@ -197,6 +197,16 @@ const std::vector<std::string> kSnippets = {
     "$zy=@(@(-1),@(0,'a b')); foreach ($zi in $zy) { $zi.Count }; $zy[0+1][1]",
     "foreach ($zi in @(@(-1),@(3,'n',0),@(4,'m',1))) { if ($zi.Count -gt 1) { \"$($zi[1]) "
     "$($zi[2])\" } }",
+    // scopes and the call operator
+    "$a = 1; & { $a = 2; $script:b = 3; $global:c = 4; \"in $a\" }; \"$a $b $c\"",
+    "& { $ErrorActionPreference = 'Stop'; 'set' }; $ErrorActionPreference",
+    "& { Write-Error 'hidden' } 2>$null; 'after'",
+    "& { 'in' }; $?",
+    "& { Write-Error 'x' 2>$null }; $?",
+    "& ([ScriptBlock]::Create('$q = 5; \"q $q\"')); \"[$q]\"",
+    "& { exit 3 }; 'never'",
+    "Write-Error 'e' 2>$null; $y = $?; $y",
+    "[Text.Encoding]::UTF8.GetString([Convert]::FromBase64String('aMOpIQ=='))",
 };
 
 std::string read_file(const fs::path& path) {
