@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dedada/journaled_actions.h"
+#include "dedada/language_mode.h"
 #include "dedada/powershell_runner.h"
 #include "dedada/tweak_actions.h"
 #include "maintenance/cleanup.h"
@@ -108,6 +109,8 @@ std::vector<std::string> recommended_ids() {
 
 void BM_ApplyWithPriorState(benchmark::State& state) {
   SlowStandIn stand_in;
+  // The program detects PowerShell's language mode once a process, before its first apply.
+  static_cast<void>(zyne::dedada::powershell_language_mode());
   std::vector<double> bare;
   std::vector<double> journaled;
   for (auto _ : state) {

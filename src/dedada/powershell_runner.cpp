@@ -23,7 +23,7 @@ Result<std::string> run_powershell(std::string_view script) {
   }
   std::string error = decode_and_trim(output.err, code_page);
   if (error.empty()) {
-    return Error{"onbekende fout bij uitvoeren"};
+    return Error{std::string(kUnknownRunFailureText)};
   }
   return Error{std::move(error)};
 }

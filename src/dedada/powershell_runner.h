@@ -14,6 +14,9 @@ namespace zyne::dedada {
 // Callable from any thread; calls share nothing.
 Result<std::string> run_powershell(std::string_view script);
 
+// run_powershell's answer for a failed run that wrote nothing to standard error.
+inline constexpr std::string_view kUnknownRunFailureText = "onbekende fout bij uitvoeren";
+
 // The characters that PowerShell takes for a single quote: the ASCII apostrophe and the
 // typographic quotes U+2018 to U+201B, as UTF-8. Any of them ends a single-quoted literal, and
 // any of them written twice stands for itself inside one.

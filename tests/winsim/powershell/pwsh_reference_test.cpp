@@ -202,6 +202,16 @@ const std::vector<std::string> kSnippets = {
     "$zy=@(@(-1),@(0,'a b')); foreach ($zi in $zy) { $zi.Count }; $zy[0+1][1]",
     "foreach ($zi in @(@(-1),@(3,'n',0),@(4,'m',1))) { if ($zi.Count -gt 1) { \"$($zi[1]) "
     "$($zi[2])\" } }",
+    // scopes and the call operator
+    "$a = 1; & { $a = 2; $script:b = 3; $global:c = 4; \"in $a\" }; \"$a $b $c\"",
+    "& { $ErrorActionPreference = 'Stop'; 'set' }; $ErrorActionPreference",
+    "& { Write-Error 'hidden' } 2>$null; 'after'",
+    "& { 'in' }; $?",
+    "& { Write-Error 'x' 2>$null }; $?",
+    "& ([ScriptBlock]::Create('$q = 5; \"q $q\"')); \"[$q]\"",
+    "& { exit 3 }; 'never'",
+    "Write-Error 'e' 2>$null; $y = $?; $y",
+    "[Text.Encoding]::UTF8.GetString([Convert]::FromBase64String('aMOpIQ=='))",
 };
 
 std::string read_file(const fs::path& path) {
@@ -386,6 +396,174 @@ TEST_F(AgainstPowerShell7, UncaughtErrorsShowWindowsPowerShellsErrorView) {
     EXPECT_EQ(error_view_lines(stand_in.err), error_view_lines(reference.err)) << snippet;
     EXPECT_EQ(stand_in.exit_code, reference.exit_code) << snippet;
   }
+}
+
+// One PowerShell for many scripts: each script is one line on standard input (`-Command -`),
+// run through a fixed script file that runs it in a scope of its own and ends with its exit
+// code, then two end markers. The whole table runs twice in one process, through the stand-in
+// and through PowerShell 7; both must answer alike, and each answer must be what a separate
+// `-Command` run of the script gives.
+constexpr const char* kRunScriptFile =
+    "\xEF\xBB\xBFparam([string]$Encoded)\n"
+    "$ok = $true\n"
+    "& ([ScriptBlock]::Create([Text.Encoding]::UTF8.GetString([Convert]::FromBase64String("
+    "$Encoded)) + \"`n\" + '$script:ok = $?'))\n"
+    "if ($ok) { exit 0 } else { exit 1 }\n";
+
+std::string base64_of(const std::string& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  std::size_t i = 0;
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
+  }
+  if (bytes.size() - i == 1) {
+    const unsigned v = at(i) << 16;
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], '=', '='};
+  } else if (bytes.size() - i == 2) {
+    const unsigned v = (at(i) << 16) | (at(i + 1) << 8);
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], '='};
+  }
+  return text;
+}
+
+std::string session_line(const std::string& run_file, const std::string& script,
+                         const std::string& nonce) {
+  return "$global:LASTEXITCODE = $null; $Error.Clear(); try { & '" + run_file + "' '" +
+         base64_of(script) +
+         "' } catch { [Console]::Error.Write(($_ | Out-String)); $global:LASTEXITCODE = 1 }; "
+         "[Console]::Out.Write(\"`n" +
+         nonce + " end $LASTEXITCODE`n\"); [Console]::Error.Write(\"`n" + nonce +
+         " end`n\"); [Console]::Out.Flush(); [Console]::Error.Flush()\n";
+}
+
+// The same without a `try` around the script: the run on one line, which a terminating error
+// ends as it would end a separate run, and the end markers on a line of their own, reading
+// whether the first line got to its end.
+std::string session_lines_without_try(const std::string& run_file, const std::string& script,
+                                      const std::string& nonce) {
+  return "$global:LASTEXITCODE = $null; $Error.Clear(); $global:zyneEnded" + nonce +
+         " = $false; & '" + run_file + "' '" + base64_of(script) + "'; $global:zyneEnded" + nonce +
+         " = $true\n[Console]::Out.Write(\"`n" + nonce + " end $(if ($global:zyneEnded" + nonce +
+         ") { $LASTEXITCODE } else { 1 })`n\"); [Console]::Error.Write(\"`n" + nonce +
+         " end`n\"); [Console]::Out.Flush(); [Console]::Error.Flush()\n";
+}
+
+struct SessionCase {
+  std::string script;
+  bool as_separate_run = true;  // the session answers as a separate -Command run would
+  // Write-Error inside the created block: PowerShell's view names the block's whole text and
+  // the `&` line of the script file, which the stand-in does not model (nor does a separate
+  // run show it).
+  bool same_error_view = true;
+};
+
+const std::vector<SessionCase> kSessionCases = {
+    {"$x = 5; \"x is $x\"; exit 0"},
+    {"\"x now [$x]\"; exit 1"},  // the variable of the script before is gone
+    {"throw \"boom\""},
+    {"\"out\"; Write-Error \"last fails\"", true, false},
+    {"Write-Error \"first\"; \"then\"", true, false},
+    {"$ErrorActionPreference = \"Stop\"; $v = 1"},
+    {"\"eap=$ErrorActionPreference v=[$v]\"; Write-Error \"goes on\"; \"after\"", true, false},
+    {"[Console]::Out.Write(\"no newline\")"},
+    {"& { exit 7 }; \"never\""},
+    {"$global:LASTEXITCODE"},
+    // A statement-ending error inside the line's `try` reaches its catch, while a separate run
+    // reports it and goes on with the next statement (PowerShell 7 as 5.1).
+    {"$null.Trim(); \"after\"", false},
+};
+
+// Per script, in order: what came before its end markers on each stream, and its code.
+struct SessionAnswer {
+  std::string out;
+  std::string err;
+  std::string code;
+};
+
+std::vector<SessionAnswer> session_answers(const std::string& out, const std::string& err,
+                                           std::size_t count) {
+  std::vector<SessionAnswer> answers(count);
+  std::size_t out_at = 0;
+  std::size_t err_at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string marker = "\nN" + std::to_string(i) + " end";
+    const std::size_t out_end = out.find(marker + " ", out_at);
+    const std::size_t err_end = err.find(marker, err_at);
+    if (out_end == std::string::npos || err_end == std::string::npos) {
+      break;
+    }
+    answers[i].out = out.substr(out_at, out_end - out_at);
+    const std::size_t code_end = out.find('\n', out_end + marker.size() + 1);
+    answers[i].code =
+        out.substr(out_end + marker.size() + 1, code_end - out_end - marker.size() - 1);
+    while (!answers[i].code.empty() && answers[i].code.back() == '\r') {
+      answers[i].code.pop_back();
+    }
+    answers[i].err = err.substr(err_at, err_end - err_at);
+    out_at = code_end + 1;
+    err_at = err.find('\n', err_end + marker.size()) + 1;
+  }
+  return answers;
+}
+
+using SessionLine = std::string (*)(const std::string&, const std::string&, const std::string&);
+
+// Runs the table twice in one `-Command -` process of each, the stand-in and PowerShell 7.
+// `all_as_separate`: every case, not only those marked, answers as a separate run.
+void expect_session_answers(SessionLine line_of, bool all_as_separate) {
+  MachineFolder folder;
+  StandInEnvironment environment(folder.root());
+  const fs::path dir = fs::temp_directory_path() / ("zyne-session-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string run_file = (dir / "run-script.ps1").string();
+  std::ofstream(run_file, std::ios::binary) << kRunScriptFile;
+  std::string input = "$ErrorView = 'NormalView'\n";
+  std::size_t count = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& one : kSessionCases) {
+      input += line_of(run_file, one.script, "N" + std::to_string(count++));
+    }
+  }
+  const std::vector<std::string> arguments = {"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+                                              "Bypass",     "-Command",        "-"};
+  const ProgramRun stand_in = run_program_with_input(powershell_binary(), arguments, input);
+  const ProgramRun reference = run_program_with_input(
+      PWSH_BINARY, arguments, input, {"NO_COLOR=1", "TERM=dumb", "POWERSHELL_TELEMETRY_OPTOUT=1"});
+  fs::remove_all(dir);
+  EXPECT_EQ(stand_in.exit_code, 0) << stand_in.err;
+  EXPECT_EQ(reference.exit_code, 0) << reference.err;
+  const auto ours = session_answers(stand_in.out, stand_in.err, count);
+  const auto theirs = session_answers(reference.out, reference.err, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const SessionCase& one = kSessionCases[i % kSessionCases.size()];
+    EXPECT_EQ(normalized(ours[i].out), normalized(theirs[i].out)) << one.script;
+    if (one.same_error_view) {
+      EXPECT_EQ(error_view_lines(ours[i].err), error_view_lines(theirs[i].err)) << one.script;
+    }
+    EXPECT_EQ(ours[i].code, theirs[i].code) << one.script;
+    if (one.as_separate_run || all_as_separate) {
+      const ProgramRun alone = run_script_program(one.script);
+      EXPECT_EQ(ours[i].code, std::to_string(alone.exit_code)) << one.script;
+      EXPECT_EQ(normalized(ours[i].out), normalized(alone.out)) << one.script;
+      if (one.same_error_view) {
+        EXPECT_EQ(error_view_lines(ours[i].err), error_view_lines(alone.err)) << one.script;
+      }
+    }
+  }
+}
+
+TEST_F(AgainstPowerShell7, ScriptsOnStandardInputAnswerAsSeparateRuns) {
+  expect_session_answers(session_line, false);
+}
+
+// Without the `try`, an error that ends only its statement in a separate run ends only its
+// statement here too: every case answers as a separate run.
+TEST_F(AgainstPowerShell7, ScriptsOnStandardInputWithoutATryAnswerAsSeparateRunsAlways) {
+  expect_session_answers(session_lines_without_try, true);
 }
 
 // Every script the program can run, with a name for the failure message.
