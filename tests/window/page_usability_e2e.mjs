@@ -1,5 +1,6 @@
 // What a new user meets first, in the real zyne-zazevi window under an X server (run it through
-// xvfb-run), with the X server's own keyboard and pointer (xdotool) and its own pixels: a new page
+// xvfb-run), with the X server's own keyboard and pointer (xdotool) and its own pixels: Settings
+// in sight in the sidebar; a new page
 // opens at its top with its heading focused however far the last one was scrolled; the search
 // (Ctrl+K, Ctrl+F) finds a tweak as typed, misspelt too, and opens its card scrolled to and
 // focused; a toast over a card's title hides the title, since WebKitGTK draws what the page
@@ -168,6 +169,13 @@ await driveProgram(program, world.env, () => screenshot('usability-failure'), as
       () => xdotool('search', '--onlyvisible', '--name', '^ZYNE Zazevi$').split('\n')[0],
       'the program\'s window', 20000);
   const outer = outerWindow(mainWindow);
+
+  // Every page of the sidebar is in sight at the window's size, Settings too.
+  const settingsInSight = await wd.execute(`${navEntry.replace('return ', 'const link = ')}
+    const r = link.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return r.bottom <= window.innerHeight && link.contains(hit);`, 'Settings');
+  assert.ok(settingsInSight, 'Settings is in sight in the sidebar');
 
   // A new page opens at its top, its heading focused, after a page scrolled down with the wheel.
   await clickAt(outer, await centreOf(wd, navEntry, 'Performance'));

@@ -8,7 +8,7 @@ import { colourDistance, meanColour } from './pixels';
 
 const open = pageSuite();
 const forced = { forcedColors: 'active' } as const;
-const ROUTES = ['/', '/gamemode', '/history', '/c/network', '/c/cleanup', '/settings'];
+const ROUTES = ['/', '/gamemode', '/history', '/all', '/c/performance', '/c/network', '/c/cleanup', '/settings'];
 
 const sidebarEntries = (page: Page) => page.locator('nav[aria-label="Pages"] a');
 
@@ -29,6 +29,13 @@ describe('forced colours', () => {
         .map((b) => b.getAttribute('aria-label') ?? b.textContent),
     );
     expect(borderless).toEqual([]);
+    // A heading or the content area draws no box around itself until it has focus.
+    const boxed = await page.evaluate(() =>
+      [...document.querySelectorAll('main, main h1')]
+        .filter((e) => e !== document.activeElement && getComputedStyle(e).outlineStyle !== 'none')
+        .map((e) => e.tagName),
+    );
+    expect(boxed).toEqual([]);
   });
 
   it('draws a switch on and off differently, and a pressed toggle as pressed', async () => {
