@@ -38,8 +38,9 @@ describe('forced colours', () => {
     expect(boxed).toEqual([]);
   });
 
-  it('draws a switch on and off differently, and a pressed toggle as pressed', async () => {
+  it.each(['cards', 'list'])('draws a switch on and off differently in the %s view, and a pressed toggle as pressed', async (view) => {
     const page = await open('/c/network', null, forced);
+    if (view === 'list') await page.getByRole('button', { name: 'List', exact: true }).click();
     const nagle = page.getByRole('switch', { name: "Disable Nagle's algorithm", exact: true });
     const off = await meanColour(nagle);
     await nagle.click();
@@ -47,7 +48,7 @@ describe('forced colours', () => {
     await page.waitForTimeout(400);
     const on = await meanColour(nagle);
     expect(colourDistance(on, off), `${on} vs ${off}`).toBeGreaterThan(60);
-    await screenshot(page, 'forced-colours-network');
+    await screenshot(page, `forced-colours-network-${view}`);
 
     const dash = await open('/', null, forced);
     const ram = dash.getByRole('button', { name: 'RAM', exact: true });
