@@ -57,6 +57,18 @@ describe('the sidebar', () => {
     });
     expect(seen).toEqual({ inView: true, reachable: true });
   });
+
+  // WebKit scrolls a focused entry only as far as needed: the entry must land clear of Settings.
+  it('brings an entry into sight above Settings, not under it', async () => {
+    const page = await open('/', null, { viewport: { width: 1024, height: 640 } });
+    const cleanup = page.getByRole('link', { name: /^Cleanup/ });
+    const reachable = await cleanup.evaluate((link) => {
+      link.scrollIntoView({ block: 'nearest' });
+      const r = link.getBoundingClientRect();
+      return link.contains(document.elementFromPoint(r.left + r.width / 2, r.bottom - 2));
+    });
+    expect(reachable).toBe(true);
+  });
 });
 
 describe('the narrow sidebar', () => {
