@@ -168,14 +168,20 @@ await driveProgram(program, world.env, () => screenshot('usability-failure'), as
   const mainWindow = await until(
       () => xdotool('search', '--onlyvisible', '--name', '^ZYNE Zazevi$').split('\n')[0],
       'the program\'s window', 20000);
-  const outer = outerWindow(mainWindow);
 
-  // Every page of the sidebar is in sight at the window's size, Settings too.
-  const settingsInSight = await wd.execute(`${navEntry.replace('return ', 'const link = ')}
+  // Settings is in sight in the sidebar at the window's first size and at a small laptop's.
+  const settingsInSight = () => wd.execute(`${navEntry.replace('return ', 'const link = ')}
     const r = link.getBoundingClientRect();
     const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
     return r.bottom <= window.innerHeight && link.contains(hit);`, 'Settings');
-  assert.ok(settingsInSight, 'Settings is in sight in the sidebar');
+  assert.ok(await settingsInSight(), 'Settings is in sight in the sidebar');
+  const first = await wd.windowRect();
+  await wd.setWindowRect({width: 1024, height: 640});
+  await wd.waitFor('return window.innerHeight <= 640', 'the window at 1024 × 640');
+  assert.ok(await settingsInSight(), 'Settings is in sight in the sidebar at 1024 × 640');
+  await wd.setWindowRect({width: first.width, height: first.height});
+  await wd.waitFor('return window.innerHeight > 640', 'the window at its first size');
+  const outer = outerWindow(mainWindow);
 
   // A new page opens at its top, its heading focused, after a page scrolled down with the wheel.
   await clickAt(outer, await centreOf(wd, navEntry, 'Performance'));
