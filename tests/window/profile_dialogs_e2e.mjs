@@ -96,6 +96,23 @@ await driveProgram(program, world.env, () => screenshot('profile-dialogs-failure
   assert.deepEqual(written, {format: 1, name: 'My set-up', apply: ['fse_off', 'nagle_off'], revert: [],
                              restore_point: true});
 
+  // As a user names it: the name typed in the page, and the dialog's proposal made of it kept,
+  // with only the folder typed in front.
+  await clickButton(wd, 'Export my set-up');
+  await typeInto('ZYNE Zazevi', [{text: 'Gaming rig'}, {key: 'Return'}]);
+  await typeInto('Export my set-up', [{key: 'Home'}, {text: `${files}/`}, {key: 'Return'}]);
+  await wd.waitForToast('Set-up exported to gaming-rig.zyne.json: 2 tweaks');
+  assert.equal(JSON.parse(fs.readFileSync(path.join(files, 'gaming-rig.zyne.json'), 'utf8')).name,
+               'Gaming rig');
+  // The dialog selects the proposal up to its last dot ("my-set-up.zyne"), so a name typed over
+  // it keeps ".json" alone: the file still ends in ".zyne.json", and the open dialog lists it.
+  await clickButton(wd, 'Export my set-up');
+  await clickButton(wd, 'Save profile');
+  await typeInto('Export my set-up', [{text: path.join(files, 'rig-two')}, {key: 'Return'}]);
+  await wd.waitForToast('Set-up exported to rig-two.zyne.json: 2 tweaks');
+  assert.deepEqual(fs.readdirSync(files).sort(),
+                   ['gaming-rig.zyne.json', 'lab.zyne.json', 'rig-two.zyne.json']);
+
   // Cancelling the open dialog changes nothing and leaves the buttons usable.
   await clickButton(wd, 'Import a profile');
   await cancel('Import a profile');

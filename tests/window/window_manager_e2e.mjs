@@ -11,6 +11,7 @@ import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import {outerWindow, onScreen} from './screen.mjs';
 import {driveProgram, expectCleanExit, sleep} from './webdriver.mjs';
 import {until as untilWithin} from './until.mjs';
 import {freshWorld, screenshotter} from './world.mjs';
@@ -33,25 +34,7 @@ async function startDesktop() {
   return () => manager.kill();
 }
 
-// The outer X window: where it is, how big, and the margins GTK keeps around the page for the
-// shadow (left, right, top, bottom).
-function outerWindow(id) {
-  const shell = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id)
-                                       .split('\n')
-                                       .map((line) => line.split('=')));
-  const extents = x11('xprop', '-id', id, '_GTK_FRAME_EXTENTS');
-  const margins = /=\s*([\d, ]+)$/.exec(extents)?.[1].split(',').map(Number) ?? [0, 0, 0, 0];
-  return {x: Number(shell.X), y: Number(shell.Y), width: Number(shell.WIDTH),
-          height: Number(shell.HEIGHT), margins};
-}
-
 const windowState = (id) => x11('xprop', '-id', id, '_NET_WM_STATE');
-
-// Screen coordinates of a point given in the page's own (CSS) pixels.
-function onScreen(outer, point) {
-  const [left, , top] = outer.margins;
-  return [outer.x + left + Math.round(point.x), outer.y + top + Math.round(point.y)];
-}
 
 async function centreOf(wd, selector) {
   return wd.execute(

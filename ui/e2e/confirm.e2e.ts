@@ -62,6 +62,8 @@ describe('before what cannot be undone', () => {
     expect(await graveViolations(page)).toEqual([]);
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
+    // Focus is back on the button that asked.
+    expect(await page.getByRole('button', { name: 'Run Recycle Bin' }).evaluate((b) => b === document.activeElement)).toBe(true);
     // Tab stays inside while it is open; Cancel by keyboard likewise sends nothing.
     await page.getByRole('button', { name: 'Clean all' }).click();
     const all = page.getByRole('alertdialog', { name: 'Clean all, Recycle Bin included?' });

@@ -8,7 +8,7 @@ import { colourDistance, meanColour } from './pixels';
 
 const open = pageSuite();
 const forced = { forcedColors: 'active' } as const;
-const ROUTES = ['/', '/gamemode', '/history', '/c/network', '/c/cleanup', '/settings'];
+const ROUTES = ['/', '/gamemode', '/history', '/all', '/c/performance', '/c/network', '/c/cleanup', '/settings'];
 
 const sidebarEntries = (page: Page) => page.locator('nav[aria-label="Pages"] a');
 
@@ -29,10 +29,18 @@ describe('forced colours', () => {
         .map((b) => b.getAttribute('aria-label') ?? b.textContent),
     );
     expect(borderless).toEqual([]);
+    // A heading or the content area draws no box around itself until it has focus.
+    const boxed = await page.evaluate(() =>
+      [...document.querySelectorAll('main, main h1')]
+        .filter((e) => e !== document.activeElement && getComputedStyle(e).outlineStyle !== 'none')
+        .map((e) => e.tagName),
+    );
+    expect(boxed).toEqual([]);
   });
 
-  it('draws a switch on and off differently, and a pressed toggle as pressed', async () => {
+  it.each(['cards', 'list'])('draws a switch on and off differently in the %s view, and a pressed toggle as pressed', async (view) => {
     const page = await open('/c/network', null, forced);
+    if (view === 'list') await page.getByRole('button', { name: 'List', exact: true }).click();
     const nagle = page.getByRole('switch', { name: "Disable Nagle's algorithm", exact: true });
     const off = await meanColour(nagle);
     await nagle.click();
@@ -40,7 +48,7 @@ describe('forced colours', () => {
     await page.waitForTimeout(400);
     const on = await meanColour(nagle);
     expect(colourDistance(on, off), `${on} vs ${off}`).toBeGreaterThan(60);
-    await screenshot(page, 'forced-colours-network');
+    await screenshot(page, `forced-colours-network-${view}`);
 
     const dash = await open('/', null, forced);
     const ram = dash.getByRole('button', { name: 'RAM', exact: true });

@@ -39,6 +39,38 @@ describe.each(SIZES)('at %s', (_, width, height) => {
   });
 });
 
+describe('the sidebar', () => {
+  // The window's default size, a small laptop's, and 200 % zoom of the default.
+  it.each([
+    [1232, 812],
+    [1024, 640],
+    [616, 406],
+  ])('shows Settings without scrolling at %i × %i', async (width, height) => {
+    const page = await open('/', null, { viewport: { width, height } });
+    await page.locator('h1').waitFor();
+    if (width < 640) await page.getByRole('button', { name: 'Menu' }).click();
+    const settings = page.getByRole('link', { name: 'Settings' });
+    const seen = await settings.evaluate((link) => {
+      const r = link.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      return { inView: r.top >= 0 && r.bottom <= window.innerHeight, reachable: !!hit && link.contains(hit) };
+    });
+    expect(seen).toEqual({ inView: true, reachable: true });
+  });
+
+  // WebKit scrolls a focused entry only as far as needed: the entry must land clear of Settings.
+  it('brings an entry into sight above Settings, not under it', async () => {
+    const page = await open('/', null, { viewport: { width: 1024, height: 640 } });
+    const cleanup = page.getByRole('link', { name: /^Cleanup/ });
+    const reachable = await cleanup.evaluate((link) => {
+      link.scrollIntoView({ block: 'nearest' });
+      const r = link.getBoundingClientRect();
+      return link.contains(document.elementFromPoint(r.left + r.width / 2, r.bottom - 2));
+    });
+    expect(reachable).toBe(true);
+  });
+});
+
 describe('the narrow sidebar', () => {
   it('shows a label beside its icon on focus at 800 px', async () => {
     const page = await open('/', null, { viewport: { width: 800, height: 760 } });

@@ -15,7 +15,7 @@ export function App() {
             window's buttons last, and is drawn first. */}
         <div className="flex min-h-0 flex-1">
           <Sidebar />
-          <main id="content" tabIndex={-1} className="min-w-0 flex-1 overflow-y-auto outline-none">
+          <main id="content" tabIndex={-1} className="min-w-0 flex-1 overflow-y-auto focus:outline-none">
             <AppRoutes />
           </main>
         </div>

@@ -24,7 +24,7 @@ export function Sidebar() {
       <div className="px-3 pb-2">
         <SearchField />
       </div>
-      <nav aria-label="Pages" onKeyDown={moveAmongLinks} className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto px-3 pb-3">
+      <nav aria-label="Pages" onKeyDown={moveAmongLinks} className="flex min-h-0 flex-1 scroll-pb-[4.5rem] flex-col gap-1 overflow-y-auto px-3">
         <NavItem to="/" icon={LayoutDashboard} label="Dashboard" />
         <NavItem to="/gamemode" icon={Gamepad2} label="Game Mode" />
         <NavItem to="/history" icon={History} label="History" />
@@ -35,7 +35,11 @@ export function Sidebar() {
         {categories.map((c) => (
           <NavItem key={c.id} to={`/c/${c.id}`} icon={c.icon} label={c.name} sub={c.desc} />
         ))}
-        <NavItem to="/settings" icon={Settings} label="Settings" />
+        {/* Held at the bottom while the list scrolls under it, so Settings is in sight at any
+            window height; the list's scroll padding keeps an entry brought into view clear of it. */}
+        <div className="sticky bottom-0 -mx-3 mt-auto border-t border-white/5 bg-ink-800 px-3 pb-3 pt-2">
+          <NavItem to="/settings" icon={Settings} label="Settings" />
+        </div>
       </nav>
     </aside>
   );

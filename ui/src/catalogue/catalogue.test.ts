@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { applicableCount, categories, dedada, dedadaInCategory, findTweak, tweakCount } from '.';
+import { tweakDescription } from './descriptions';
 
 describe('catalogue', () => {
   it('holds 64 unique entries: 57 tweaks (37 recommended, 8 medium) and 7 cleanup actions', () => {
@@ -10,6 +11,7 @@ describe('catalogue', () => {
     expect([tweaks.length, tweaks.filter((t) => t.recommended).length, tweaks.filter((t) => t.risk === 'medium').length]).toEqual([57, 37, 8]);
     expect(dedada.filter((t) => t.action).every((t) => t.category === 'cleanup')).toBe(true);
     expect(dedada.every((t) => /^[a-z0-9_]+$/.test(t.id) && categories.some((c) => c.id === t.category))).toBe(true);
+    expect(dedada.filter((t) => tweakDescription(t.id).length < 20).map((t) => t.id)).toEqual([]);
   });
 
   it.each([

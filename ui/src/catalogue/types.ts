@@ -11,7 +11,6 @@ export interface TweakRecord {
   id: string;
   category: string;
   name: string;
-  desc: string;
   risk: 'safe' | 'medium';
   recommended?: boolean;
   action?: boolean;

@@ -24,7 +24,7 @@ export function PageFrame({ title, subtitle, icon: Icon, actions, children }: Pa
           </div>
         )}
         <div className="min-w-0 flex-1">
-          <h1 ref={heading} tabIndex={-1} className="text-2xl font-extrabold tracking-tight text-white outline-none">{title}</h1>
+          <h1 ref={heading} tabIndex={-1} className="text-2xl font-extrabold tracking-tight text-white focus:outline-none">{title}</h1>
           {subtitle && <p className="mt-0.5 text-sm text-slate-500">{subtitle}</p>}
         </div>
         {actions && <div className="shrink-0">{actions}</div>}

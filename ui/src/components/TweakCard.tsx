@@ -2,6 +2,7 @@ import { m } from 'framer-motion';
 import { useState } from 'react';
 import { riskOf } from '../catalogue/risks';
 import type { TweakRecord } from '../catalogue';
+import { tweakDescription } from '../catalogue/descriptions';
 import { useAppStore } from '../store/appStore';
 import { DriftMarker } from './DriftMarker';
 import { PerUserNote } from './PerUserNote';
@@ -43,7 +44,7 @@ export function TweakCard({ tweak }: { tweak: TweakRecord }) {
           <TweakBadges tweak={tweak} riskOpen={riskOpen} onRisk={() => setRiskOpen((o) => !o)} />
           {!tweak.action && <DriftMarker tweak={tweak} />}
         </div>
-        <p className="mt-1 text-[12.5px] leading-snug text-slate-500">{tweak.desc}</p>
+        <p className="mt-1 text-[12.5px] leading-snug text-slate-500">{tweakDescription(tweak.id)}</p>
         {risk && riskOpen && (
           <div className="mt-2 rounded-lg border border-white/5 bg-white/[0.03] px-3 py-2">
             <RiskText risk={risk} id={tweakRiskId(tweak.id)} />

@@ -1,4 +1,5 @@
 import type { TweakRecord } from '../catalogue';
+import { tweakDescription } from '../catalogue/descriptions';
 import { riskLabel, riskOf } from '../catalogue/risks';
 import { DriftMarker } from './DriftMarker';
 import { tweakCardId, tweakTitleId } from './tweakIds';
@@ -16,7 +17,7 @@ export function TweakRow({ tweak }: { tweak: TweakRecord }) {
       aria-labelledby={tweakTitleId(tweak.id)}
       className="flex min-h-[40px] items-center gap-3 border-b border-white/5 px-3 py-1.5 last:border-b-0"
     >
-      <span id={tweakTitleId(tweak.id)} className="min-w-0 flex-1 truncate text-sm font-medium text-slate-100" title={tweak.desc}>
+      <span id={tweakTitleId(tweak.id)} className="min-w-0 flex-1 truncate text-sm font-medium text-slate-100" title={tweakDescription(tweak.id)}>
         {tweak.name}
       </span>
       <DriftMarker tweak={tweak} />

@@ -1,4 +1,5 @@
 import { categories, dedada, findCategory } from '../catalogue';
+import { tweakDescription } from '../catalogue/descriptions';
 import { changeTerms } from './changeTerms';
 import { score, wordsOf, type Field } from './match';
 
@@ -37,7 +38,7 @@ function buildEntries(): Entry[] {
       { words: wordsOf(t.name), weight: 4 },
       { words: [t.id, ...wordsOf(t.id)], weight: 3 },
       { words: (changeTerms[t.id] ?? []).flatMap((term) => [term.toLowerCase(), ...wordsOf(term)]), weight: 3 },
-      { words: wordsOf(t.desc), weight: 1 },
+      { words: wordsOf(tweakDescription(t.id)), weight: 1 },
     ],
   }));
   for (const p of pages) {
