@@ -8,31 +8,14 @@
 // Usage: node bench/ui/history_bench.mjs [page folder]   (default: $ZYNE_PAGE_DIR, else ui/dist)
 // Exits 1 when the budget is exceeded.
 import { readFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const uiDir = join(root, 'ui');
-const { serveFolder } = await import(join(uiDir, 'e2e/staticServer.mjs'));
-const { CHROMIUM_ARGS, CHROMIUM_PATH } = await import(join(uiDir, 'e2e/chromium.mjs'));
-/** @type {typeof import('playwright-core')} */
-const { chromium } = createRequire(join(uiDir, 'package.json'))('playwright-core');
+import { join } from 'node:path';
+import { browser, median, server, uiDir } from './served_page.mjs';
 
 const ENTRIES = 10000;
 const PAGES = ENTRIES / 50;
 const RATIO_BUDGET = 1.5;
 
-const pageDir = resolve(process.argv[2] ?? process.env.ZYNE_PAGE_DIR ?? join(uiDir, 'dist'));
 const fakeHost = await readFile(join(uiDir, 'e2e/fakeHost.js'), 'utf8');
-const server = await serveFolder(pageDir);
-const browser = await chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: CHROMIUM_ARGS });
-
-/** @param {number[]} xs */
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-};
 
 const journal = Array.from({ length: ENTRIES }, (_, n) => ({
   entry: n.toString(16).padStart(16, '0'),

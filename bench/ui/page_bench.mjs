@@ -11,32 +11,13 @@
 // Exits 1 when a budget is exceeded.
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const uiDir = join(root, 'ui');
-const { serveFolder } = await import(join(uiDir, 'e2e/staticServer.mjs'));
-const { CHROMIUM_ARGS, CHROMIUM_PATH } = await import(join(uiDir, 'e2e/chromium.mjs'));
-/** @type {typeof import('playwright-core')} */
-const { chromium } = createRequire(join(uiDir, 'package.json'))('playwright-core');
+import { join } from 'node:path';
+import { browser, median, pageDir, serveFolder, server } from './served_page.mjs';
 
 const JS_BUDGET_BYTES = 100 * 1000;
 const FCP_RATIO_BUDGET = 1.5;
 const LOADS = 10;
-
-const pageDir = resolve(process.argv[2] ?? process.env.ZYNE_PAGE_DIR ?? join(uiDir, 'dist'));
-const server = await serveFolder(pageDir);
-const browser = await chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: CHROMIUM_ARGS });
-
-/** @param {number[]} xs */
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = Math.floor(s.length / 2);
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 async function firstViewScripts() {
   const context = await browser.newContext();
