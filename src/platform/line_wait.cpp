@@ -1,0 +1,25 @@
+#include "platform/line_wait.h"
+
+namespace zyne::platform {
+
+std::optional<TakenLine> take_through_line(std::string& buffer, std::string_view start) {
+  for (std::size_t at = buffer.find(start); at != std::string::npos;
+       at = buffer.find(start, at + 1)) {
+    if (at > 0 && buffer[at - 1] != '\n') {
+      continue;
+    }
+    const std::size_t end = buffer.find('\n', at + start.size());
+    if (end == std::string::npos) {
+      return std::nullopt;  // the line is still coming
+    }
+    TakenLine taken{buffer.substr(0, at), buffer.substr(at, end - at)};
+    if (!taken.line.empty() && taken.line.back() == '\r') {
+      taken.line.pop_back();
+    }
+    buffer.erase(0, end + 1);
+    return taken;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zyne::platform
