@@ -9,7 +9,7 @@ namespace winsim::pwsh {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: powershell -NoProfile -NonInteractive -ExecutionPolicy Bypass -Command <script>";
+    "usage: powershell -NoProfile -NonInteractive -ExecutionPolicy Bypass -Command <script>|-";
 
 constexpr std::array kPolicies = {"Bypass",     "Unrestricted", "RemoteSigned", "AllSigned",
                                   "Restricted", "Default",      "Undefined"};
@@ -20,7 +20,7 @@ zyne::Error usage(const std::string& problem) {
 
 }  // namespace
 
-zyne::Result<std::string> parse_command_line(const std::vector<std::string>& arguments) {
+zyne::Result<CommandLine> parse_command_line(const std::vector<std::string>& arguments) {
   bool no_profile = false;
   bool non_interactive = false;
   bool policy = false;
@@ -64,7 +64,8 @@ zyne::Result<std::string> parse_command_line(const std::vector<std::string>& arg
       if (!no_profile || !non_interactive || !policy) {
         return usage("-NoProfile, -NonInteractive and -ExecutionPolicy must come before -Command");
       }
-      return arguments[i + 1];
+      const std::string& script = arguments[i + 1];
+      return CommandLine{script == "-" ? std::string() : script, script == "-"};
     } else {
       return usage("unsupported argument '" + argument + "'");
     }

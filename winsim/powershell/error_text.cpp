@@ -22,15 +22,19 @@ std::string_view line_of(std::string_view source, std::size_t offset) {
   return line;
 }
 
-std::string location(std::string_view source, const Position& at, std::size_t end) {
+std::string location(std::string_view source, const Position& at, std::size_t end,
+                     const std::string& script_path = {}) {
   const std::string_view line = line_of(source, at.offset);
   const std::size_t column = static_cast<std::size_t>(at.column) - 1;
   std::size_t width = 1;
   if (end > at.offset) {
     width = std::min(end - at.offset, line.size() > column ? line.size() - column : 1);
   }
-  std::string text = "At line:" + std::to_string(at.line) + " char:" + std::to_string(at.column) +
-                     "\r\n+ " + std::string(line) + "\r\n+ " + std::string(column, ' ') +
+  // An error inside a script file names the file (PowerShell 7 as 5.1: "At /tmp/err.ps1:3 char:1").
+  const std::string where = script_path.empty() ? "line" : script_path;
+  std::string text = "At " + where + ":" + std::to_string(at.line) +
+                     " char:" + std::to_string(at.column) + "\r\n+ " + std::string(line) +
+                     "\r\n+ " + std::string(column, ' ') +
                      std::string(std::max<std::size_t>(width, 1), '~') + "\r\n";
   return text;
 }
@@ -44,7 +48,7 @@ std::string format_error(std::string_view source, const ErrorRecord& record) {
   }
   text += record.message + "\r\n";
   if (record.positioned) {
-    text += location(source, record.position, record.end);
+    text += location(source, record.position, record.end, record.script_path);
   }
   // No target object shows as "(:)".
   text += "    + CategoryInfo          : " + record.category + ": (" + record.target + ":" +

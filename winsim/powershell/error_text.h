@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ struct ErrorRecord {
   Position position;
   std::size_t end = 0;     // offset where the underlined extent ends
   bool positioned = true;  // the view shows "At line:N char:M" with the line and its tildes
+  // The text `position` is in, when not the command's own (a script file's, a created script
+  // block's), and the file it came from ("At C:\\x.ps1:3 char:1" instead of "At line:3").
+  std::shared_ptr<const std::string> source;
+  std::string script_path;
 };
 
 // Windows PowerShell's error view: "Cmd : message", "At line:N char:M", the source line with

@@ -24,19 +24,40 @@ Stop runtime_error(const Position& at, std::string message, std::string id, std:
 }
 
 Interpreter::Interpreter(winsim::Machine& machine, const HostServices& host,
-                         std::string_view source)
-    : machine_(machine), host_(host), source_(source) {}
+                         std::string_view source, SessionState& session)
+    : machine_(machine),
+      host_(host),
+      source_(source),
+      session_(session),
+      scopes_{&session.global} {}
 
 bool Interpreter::elevated() const {
   return machine_.session.elevated || host_.elevated_by_parent;
 }
 
-void Interpreter::write_error_text(const ErrorRecord& record) {
-  err_ += format_error(source_, record);
+std::string Interpreter::error_view(const ErrorRecord& record) const {
+  if (record.source) {
+    return format_error(*record.source, record);
+  }
+  if (running_source_) {
+    ErrorRecord here = record;
+    here.script_path = running_path_;
+    return format_error(*running_source_, here);
+  }
+  return format_error(source_, record);
 }
 
+// `2>$null` on an `&` call drops what the error stream gets inside it (about_Redirection);
+// what a script writes with [Console]::Error goes to the process's standard error all the same.
+void Interpreter::write_error_text(const ErrorRecord& record) {
+  if (errors_dropped_ == 0) {
+    err_ += error_view(record);
+  }
+}
+
+// PowerShell sets the global $LASTEXITCODE (about_Automatic_Variables).
 void Interpreter::set_last_exit_code(int code) {
-  variables_["lastexitcode"] = Value(code);
+  session_.global.variables["lastexitcode"] = Value(code);
 }
 
 std::optional<std::string> Interpreter::environment(std::string_view name) const {
@@ -48,8 +69,9 @@ std::optional<std::string> Interpreter::environment(std::string_view name) const
 }
 
 Value Interpreter::variable(std::string_view name) const {
-  std::string lower = to_lower(name);
-  for (std::string_view scope : {"global:", "script:", "local:", "variable:"}) {
+  const std::string full = to_lower(name);
+  std::string lower = full;
+  for (std::string_view scope : {"variable:", "global:", "script:", "local:"}) {
     if (lower.starts_with(scope)) {
       lower.erase(0, scope.size());
     }
@@ -79,8 +101,12 @@ Value Interpreter::variable(std::string_view name) const {
   if (lower == "executioncontext") {
     return execution_context();
   }
-  const auto it = variables_.find(lower);
-  return it == variables_.end() ? Value() : it->second;
+  if (lower == "error") {
+    // $Error, as far as scripts use it: Clear() (the stand-in keeps no records in it).
+    return Value(make_object("System.Collections.ArrayList"));
+  }
+  const Value* found = find_variable(full == "psitem" ? std::string("_") : full);
+  return found != nullptr ? *found : Value();
 }
 
 // $ExecutionContext as far as scripts read it: .SessionState.LanguageMode, the session's language
@@ -104,6 +130,7 @@ ScriptOutcome Interpreter::run(const Block& script) {
       Stop& stop = flow.stop();
       if (stop.kind == StopKind::kExit) {
         outcome.exit_code = stop.exit_code;
+        outcome.exited = true;
         outcome.out = std::move(out_);
         outcome.err = std::move(err_);
         return outcome;
@@ -138,10 +165,10 @@ Flow<void> Interpreter::execute_block(const Block& block, Values& out) {
 
 Flow<Values> Interpreter::invoke_block(const Block& block, const Value& item) {
   const Value saved = variable("_");
-  variables_["_"] = item;
+  current_scope().variables["_"] = item;
   Values out;
   auto flow = execute_block(block, out);
-  variables_["_"] = saved;
+  current_scope().variables["_"] = saved;
   if (!flow.ok()) {
     return flow.stop();
   }
@@ -251,12 +278,13 @@ Flow<void> Interpreter::execute_try(const Statement& statement, Values& out) {
   error->set("Exception", Value(exception));
   error->set("FullyQualifiedErrorId", Value(record.id));
   error->set("TargetObject", record.target.empty() ? Value() : Value(record.target));
+  error->error_view = error_view(record);
   const Value saved = variable("_");
-  variables_["_"] = Value(error);
+  current_scope().variables["_"] = Value(error);
   last_status_ = false;  // the caught error's; an empty catch block leaves it (`try { throw }
                          // catch { }` ends -Command with 1)
   auto handled = execute_block(*statement.bodies[1], out);
-  variables_["_"] = saved;
+  current_scope().variables["_"] = saved;
   return handled;
 }
 
@@ -279,7 +307,7 @@ Flow<void> Interpreter::assign(const Statement& statement, Value value) {
   if (name == "psitem") {
     name = "_";
   }
-  variables_[name] = std::move(value);
+  set_variable(name, std::move(value));
   return {};
 }
 
@@ -314,7 +342,7 @@ Flow<void> Interpreter::execute_foreach(const Statement& statement, Values& out)
   }
   const std::string name = to_lower(statement.variable);
   for (const auto& item : enumerate(collection.value())) {
-    variables_[name] = item;
+    set_variable(name, item);
     auto flow = execute_block(*statement.bodies.front(), out);
     if (!flow.ok()) {
       return flow;
@@ -492,6 +520,12 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
 
 ScriptOutcome run_script(winsim::Machine& machine, std::string_view script,
                          const HostServices& host) {
+  SessionState session;
+  return run_script(machine, script, host, session);
+}
+
+ScriptOutcome run_script(winsim::Machine& machine, std::string_view script,
+                         const HostServices& host, SessionState& session) {
   auto parsed = parse_script(script);
   if (!parsed.ok()) {
     ScriptOutcome outcome;
@@ -500,7 +534,7 @@ ScriptOutcome run_script(winsim::Machine& machine, std::string_view script,
     outcome.parsed = false;
     return outcome;
   }
-  Interpreter interpreter(machine, host, script);
+  Interpreter interpreter(machine, host, script, session);
   return interpreter.run(*parsed.value());
 }
 

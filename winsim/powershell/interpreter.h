@@ -1,12 +1,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ast.h"
 #include "flow.h"
 #include "run_script.h"
+#include "session_state.h"
 #include "value.h"
 
 namespace winsim {
@@ -19,7 +22,8 @@ namespace winsim::pwsh {
 // written to the error stream; commands reach the machine through it.
 class Interpreter {
  public:
-  Interpreter(winsim::Machine& machine, const HostServices& host, std::string_view source);
+  Interpreter(winsim::Machine& machine, const HostServices& host, std::string_view source,
+              SessionState& session);
 
   ScriptOutcome run(const Block& script);
 
@@ -34,14 +38,22 @@ class Interpreter {
   Flow<Values> invoke_block(const Block& block, const Value& item);
 
   void write_error_text(const ErrorRecord& record);
+  // The error view of `record` as the console host writes it (and `$_ | Out-String` gives it).
+  std::string error_view(const ErrorRecord& record) const;
   // Text for the host (warnings): a redirected console host writes it to standard output.
   void write_host(const std::string& line) { out_ += line + "\r\n"; }
   // A line written straight to the process's standard error ([Console]::Error.WriteLine).
   void write_error_line(const std::string& line) { err_ += line + "\r\n"; }
+  // Text written straight to the process's streams ([Console]::Out.Write, [Console]::Error.Write).
+  void write_console_out(const std::string& text) { out_ += text; }
+  void write_console_error(const std::string& text) { err_ += text; }
   void mark_failed() { pipeline_failed_ = true; }
   void set_last_exit_code(int code);
 
   Value variable(std::string_view name) const;
+  // Sets a variable as `$name = value` does: in the current scope unless the name says
+  // `global:`, `script:` or `local:`.
+  void set_variable(std::string_view name, Value value);
   std::optional<std::string> environment(std::string_view name) const;
 
   // Expressions (expressions.cpp).
@@ -60,6 +72,19 @@ class Interpreter {
   Flow<void> assign(const Statement& statement, Value value);
   void report(const Stop& stop);
 
+  // Scopes (scopes.cpp).
+  Scope& current_scope() { return *scopes_.back(); }
+  Scope* scope_for(std::string& name) const;
+  const Value* find_variable(const std::string& lower) const;
+  // `&` on a script block or a script file (call_operator.cpp).
+  Flow<Values> run_call_operator(const CommandElement& element);
+  Flow<Values> invoke_script_block(const std::shared_ptr<const Block>& block,
+                                   const CommandElement& element, const Values& arguments);
+  Flow<Values> invoke_script_file(const std::string& path, const CommandElement& element,
+                                  const Values& arguments);
+  Flow<Values> run_in_scope(const Block& block, Scope& scope, const Values& arguments,
+                            const std::shared_ptr<const std::string>& source, std::string path);
+
   Flow<Value> evaluate_variable(const Expr& expr);
   Flow<Value> evaluate_expand_string(const Expr& expr);
   Flow<Value> evaluate_member(const Expr& expr);
@@ -70,7 +95,13 @@ class Interpreter {
   winsim::Machine& machine_;
   const HostServices& host_;
   std::string_view source_;
-  std::map<std::string, Value> variables_;  // lower-case names
+  SessionState& session_;
+  std::vector<Scope*> scopes_;  // innermost last; the first is the session's global scope
+  // The text and file of the running script, where it is not the command itself: error views
+  // of what runs inside a script file or a created script block show their own lines.
+  std::shared_ptr<const std::string> running_source_;
+  std::string running_path_;
+  int errors_dropped_ = 0;  // `2>$null` on the `&` call running now
   std::map<std::string, std::string> environment_overrides_;
   bool last_status_ = true;  // $?
   int try_depth_ = 0;        // try blocks the running statement is inside

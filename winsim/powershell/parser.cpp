@@ -56,12 +56,18 @@ class Parser {
  private:
   Scanner scan_;
   std::optional<std::string> failure_;
+  std::string failure_id_;
 
+ public:
+  const std::string& failure_id() const { return failure_id_; }
+
+ private:
   bool failed() const { return failure_.has_value(); }
 
   void fail(const Position& at, const std::string& message, const std::string& id) {
     if (!failure_) {
       failure_ = format_parse_error(scan_.source(), at, message, id);
+      failure_id_ = id;
     }
   }
 
@@ -1264,6 +1270,16 @@ class Parser {
 
 zyne::Result<std::shared_ptr<const Block>> parse_script(std::string_view source) {
   return Parser(source).run();
+}
+
+bool ends_inside_statement(std::string_view source) {
+  Parser parser(source);
+  if (parser.run().ok()) {
+    return false;
+  }
+  const std::string& id = parser.failure_id();
+  return id.starts_with("MissingEndCurlyBrace") || id.starts_with("MissingEndParenthesis") ||
+         id == "TerminatorExpectedAtEndOfString" || id == "MissingEndOfCommentBlock";
 }
 
 }  // namespace winsim::pwsh

@@ -12,4 +12,8 @@ namespace winsim::pwsh {
 // error text is PowerShell's parser message with its "At line:N char:M" context.
 zyne::Result<std::shared_ptr<const Block>> parse_script(std::string_view source);
 
+// Whether `source` fails to parse only because a block, parenthesis, string or comment is still
+// open at its end: the console host then reads more lines before it runs anything.
+bool ends_inside_statement(std::string_view source);
+
 }  // namespace winsim::pwsh

@@ -13,6 +13,8 @@ struct Machine;
 
 namespace winsim::pwsh {
 
+struct SessionState;
+
 // What the interpreter needs from the process around it.
 struct HostServices {
   // The process was started through an accepted elevation prompt, so its token is elevated
@@ -29,7 +31,8 @@ struct ScriptOutcome {
   std::string out;  // what the script wrote to the success stream, formatted, CR LF lines
   std::string err;  // error records in PowerShell's view
   int exit_code = 0;
-  bool parsed = true;  // false: a parse error, nothing ran and nothing may be saved
+  bool parsed = true;   // false: a parse error, nothing ran and nothing may be saved
+  bool exited = false;  // an `exit` statement ended it (under -Command -, the process too)
 };
 
 // Runs one script as `powershell -Command` does: parses it whole first (a parse error runs
@@ -37,5 +40,9 @@ struct ScriptOutcome {
 // when it failed or a terminating error ended the script, or the code given to `exit`.
 ScriptOutcome run_script(winsim::Machine& machine, std::string_view script,
                          const HostServices& host);
+// The same in a session that outlives the run: one line of `-Command -`, whose global
+// variables the next line sees.
+ScriptOutcome run_script(winsim::Machine& machine, std::string_view script,
+                         const HostServices& host, SessionState& session);
 
 }  // namespace winsim::pwsh

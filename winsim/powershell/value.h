@@ -25,6 +25,8 @@ struct Object {
   std::string display;
   // Written to the output as `display` (MatchInfo shows its line) instead of as a property list.
   bool format_as_text = false;
+  // An ErrorRecord's error view, as the console host writes it and `Out-String` gives it.
+  std::string error_view;
 
   const Value* find(std::string_view name) const;
   void set(std::string name, Value value);
