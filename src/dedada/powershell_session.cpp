@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "dedada/code_page_text.h"
 #include "dedada/prior_state_codec.h"
 #include "dedada/tweak_detection.h"
 
@@ -62,7 +63,8 @@ Result<std::unique_ptr<PowerShellSession>> PowerShellSession::start(
   }
   std::unique_ptr<PowerShellSession> session(
       new PowerShellSession(std::move(child).value(), run_script, limit));
-  const SessionAnswer probe = session->run_within("", start_limit);
+  // Anything on standard error (the line refused, or not understood at all) answers at once.
+  const SessionAnswer probe = session->run_within("", start_limit, true);
   if (!probe.answer || !probe.answer.value().empty()) {
     return Error{"PowerShell does not run scripts through " + run_script.string() + ": " +
                  (probe.answer ? probe.answer.value() : probe.answer.error())};
@@ -71,17 +73,21 @@ Result<std::unique_ptr<PowerShellSession>> PowerShellSession::start(
 }
 
 SessionAnswer PowerShellSession::run(std::string_view script) {
-  return run_within(script, limit_);
+  return run_within(script, limit_, false);
 }
 
 SessionAnswer PowerShellSession::run_within(std::string_view script,
-                                            std::chrono::milliseconds limit) {
+                                            std::chrono::milliseconds limit,
+                                            bool nothing_else_on_error) {
   const std::string nonce = detection_marker();
   const auto began = std::chrono::steady_clock::now();
   const auto broken = [&](const platform::ChildError& error) {
-    const std::string text = error.fault == platform::ChildFault::kTimedOut
-                                 ? session_timed_out_text(limit)
-                                 : std::string(kSessionEndedText) + " (" + error.text + ")";
+    std::string text = std::string(kSessionEndedText) + " (" + error.text + ")";
+    if (error.fault == platform::ChildFault::kTimedOut) {
+      text = session_timed_out_text(limit);
+    } else if (error.fault == platform::ChildFault::kErrorOutput) {
+      text = decode_and_trim(error.text, platform::child_console_code_page());
+    }
     return SessionAnswer{Error{text}, false};
   };
   if (const auto written = child_->write_line(session_line(run_script_, script, nonce), limit);
@@ -92,7 +98,7 @@ SessionAnswer PowerShellSession::run_within(std::string_view script,
       limit - (std::chrono::steady_clock::now() - began));
   const Result<platform::ChildStreams, platform::ChildError> read =
       child_->read_until(end_line_start(nonce) + " ", end_line_start(nonce),
-                         std::max(left, std::chrono::milliseconds(0)));
+                         std::max(left, std::chrono::milliseconds(0)), nothing_else_on_error);
   if (!read) {
     return broken(read.failure());
   }

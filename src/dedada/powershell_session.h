@@ -72,7 +72,8 @@ class PowerShellSession {
  private:
   PowerShellSession(std::unique_ptr<platform::KeptChild> child, std::filesystem::path run_script,
                     std::chrono::milliseconds limit);
-  SessionAnswer run_within(std::string_view script, std::chrono::milliseconds limit);
+  SessionAnswer run_within(std::string_view script, std::chrono::milliseconds limit,
+                           bool nothing_else_on_error);
 
   std::unique_ptr<platform::KeptChild> child_;
   std::filesystem::path run_script_;

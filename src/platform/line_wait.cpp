@@ -22,4 +22,13 @@ std::optional<TakenLine> take_through_line(std::string& buffer, std::string_view
   return std::nullopt;
 }
 
+bool only_line_on_its_way(std::string_view buffer, std::string_view start) {
+  const std::size_t text = buffer.find_first_not_of("\r\n");
+  if (text == std::string_view::npos) {
+    return true;
+  }
+  const std::string_view line = buffer.substr(text);
+  return line.size() <= start.size() ? start.starts_with(line) : line.starts_with(start);
+}
+
 }  // namespace zyne::platform

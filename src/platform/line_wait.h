@@ -19,4 +19,8 @@ struct TakenLine {
 // after. Nothing, and `buffer` unchanged, otherwise.
 std::optional<TakenLine> take_through_line(std::string& buffer, std::string_view start);
 
+// Whether `buffer` holds nothing but line ends and the beginning of a line that starts with
+// `start`: no other byte has come before such a line.
+bool only_line_on_its_way(std::string_view buffer, std::string_view start);
+
 }  // namespace zyne::platform

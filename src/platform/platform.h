@@ -71,8 +71,9 @@ struct ChildStreams {
 };
 
 // Why talking to a kept child failed. kEnded: a stream closed (the child ended) before its line
-// came. kTimedOut: the time limit passed first. kOther: a pipe failed.
-enum class ChildFault { kEnded, kTimedOut, kOther };
+// came. kTimedOut: the time limit passed first. kErrorOutput: the child wrote to standard error
+// where the caller asked it to write nothing but its line. kOther: a pipe failed.
+enum class ChildFault { kEnded, kTimedOut, kErrorOutput, kOther };
 
 struct ChildError {
   std::string text;
@@ -89,10 +90,12 @@ class KeptChild {
   // Reads standard output until a whole line that starts with `out_start` and standard error
   // until one that starts with `err_start`, both at the same time, for at most `limit` in all.
   // What came before each line, and the lines themselves, are answered; bytes after them are
-  // kept for the next call.
+  // kept for the next call. With `nothing_else_on_error`, anything else on standard error before
+  // its line fails at once (kErrorOutput, the bytes as the text), without waiting for the limit.
   virtual Result<ChildStreams, ChildError> read_until(std::string_view out_start,
                                                       std::string_view err_start,
-                                                      std::chrono::milliseconds limit) = 0;
+                                                      std::chrono::milliseconds limit,
+                                                      bool nothing_else_on_error = false) = 0;
 };
 
 Result<std::unique_ptr<KeptChild>> start_kept_child(const std::string& program,

@@ -100,7 +100,7 @@ TEST(KeptChild, OneChildAnswersLineAfterLineAndKeepsWhatCameAfter) {
 TEST(KeptChild, AChildThatEndsOrNeverAnswersFailsAsSuch) {
   std::unique_ptr<KeptChild> ended = start_lines_child();
   ASSERT_NE(ended, nullptr);
-  ASSERT_TRUE(ended->write_line(writes("half\n", "") + " exit 3", milliseconds(5000)));
+  ASSERT_TRUE(ended->write_line("out " + hex("half\n") + " exit 3", milliseconds(5000)));
   const Result<ChildStreams, ChildError> gone =
       ended->read_until("END ", "END", milliseconds(20000));
   ASSERT_FALSE(gone);
@@ -123,6 +123,26 @@ TEST(KeptChild, AChildThatEndsOrNeverAnswersFailsAsSuch) {
   // Ending it does not wait for its sleep.
   silent.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+}
+
+TEST(KeptChild, ErrorOutputWhereNoneIsAwaitedFailsAtOnce) {
+  std::unique_ptr<KeptChild> quiet = start_lines_child();
+  ASSERT_NE(quiet, nullptr);
+  ASSERT_TRUE(quiet->write_line(
+      "out " + hex("\nEND 0\n") + " err " + hex("\nEN") + " sleep 100 err " + hex("D\n"),
+      milliseconds(5000)));
+  EXPECT_TRUE(quiet->read_until("END ", "END", milliseconds(20000), true));
+
+  std::unique_ptr<KeptChild> loud = start_lines_child();
+  ASSERT_NE(loud, nullptr);
+  ASSERT_TRUE(loud->write_line("err " + hex("\noops\n") + " sleep 60000", milliseconds(5000)));
+  const auto began = std::chrono::steady_clock::now();
+  const Result<ChildStreams, ChildError> read =
+      loud->read_until("END ", "END", milliseconds(20000), true);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.failure().fault, ChildFault::kErrorOutput);
+  EXPECT_EQ(read.error(), "\noops\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
 }
 
 TEST(KeptChild, AMissingProgramIsNotStarted) {

@@ -183,7 +183,8 @@ class Win32KeptChild final : public KeptChild {
 
   Result<ChildStreams, ChildError> read_until(std::string_view out_start,
                                               std::string_view err_start,
-                                              std::chrono::milliseconds limit) override {
+                                              std::chrono::milliseconds limit,
+                                              bool nothing_else_on_error) override {
     const Clock::time_point deadline = Clock::now() + limit;
     const std::string_view starts[2] = {out_start, err_start};
     std::optional<TakenLine> taken[2];
@@ -192,6 +193,10 @@ class Win32KeptChild final : public KeptChild {
         if (!taken[i]) {
           taken[i] = take_through_line(streams_[i].data, starts[i]);
         }
+      }
+      if (nothing_else_on_error && !taken[1] &&
+          !only_line_on_its_way(streams_[1].data, err_start)) {
+        return failed(ChildFault::kErrorOutput, streams_[1].data);
       }
       if (taken[0] && taken[1]) {
         return ChildStreams{std::move(taken[0]->before), std::move(taken[1]->before),
