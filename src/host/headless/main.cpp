@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "dedada/flow_sessions.h"
 #include "dedada/language_mode.h"
 #include "dedada/powershell_runner.h"
 #include "host/bridge/command_bridge.h"
@@ -31,7 +32,8 @@ int run_json_lines() {
 
 zyne::fleet::FleetSystem this_pc() {
   return {
-      zyne::dedada::run_powershell_in_language_mode, zyne::platform::runs_as_local_system(), [] {
+      zyne::dedada::run_powershell_in_language_mode, zyne::platform::runs_as_local_system(),
+      [] {
         const zyne::Result<std::string> check =
             zyne::dedada::run_powershell(zyne::host::kElevationCheckScript);
         // The same sentences as the desktop program's dialog.
@@ -41,7 +43,8 @@ zyne::fleet::FleetSystem this_pc() {
         return zyne::host::decide_elevation(zyne::host::judge_elevation_answer(check),
                                             zyne::platform::token_elevated())
             .value_or(false);
-      }};
+      },
+      [](const std::string& group) { return zyne::dedada::flow_runner(group); }};
 }
 
 }  // namespace
