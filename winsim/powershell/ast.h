@@ -67,6 +67,7 @@ struct CommandElement {
   Position position;
   std::size_t end = 0;  // offset just past the element, for the error underline
   ExprPtr expression;   // set when the element is an expression, not a command
+  ExprPtr invoked;      // `& <invoked> arguments`: a script block, or a script file's path
   std::string name;     // the command name as written
   std::vector<Argument> arguments;
   std::vector<Redirect> redirections;
@@ -90,9 +91,20 @@ struct Statement {
   std::vector<std::shared_ptr<const Block>> bodies;
 };
 
+// One parameter of a script's `param(...)` block: `[type]$name = default`.
+struct ScriptParameter {
+  std::string name;
+  std::string type;  // as written, empty when untyped
+  std::shared_ptr<const Pipeline> default_value;
+};
+
 struct Block {
+  std::vector<ScriptParameter> parameters;
   std::vector<Statement> statements;
   std::string text;  // source text of a script block, for its ToString()
+  // Parsed from `text` alone ([ScriptBlock]::Create, a script file): positions are in `text`,
+  // not in the command around it.
+  bool own_text = false;
 };
 
 }  // namespace winsim::pwsh

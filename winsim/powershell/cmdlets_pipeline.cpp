@@ -1,6 +1,7 @@
 // The object-pipeline cmdlets: ForEach-Object, Where-Object, Select-Object, Select-String,
 // Measure-Object, Out-Null and the Write-* cmdlets.
 #include "commands.h"
+#include "format.h"
 #include "interpreter.h"
 #include "members.h"
 #include "operators.h"
@@ -238,6 +239,34 @@ Flow<void> out_null(CommandCall&) {
   return {};
 }
 
+// Out-String: the input as the console would show it, as one string. An ErrorRecord gives its
+// error view, the text the console host writes for it (PowerShell 7 with $ErrorView =
+// 'NormalView', as 5.1: `try { throw 'a' } catch { $_ | Out-String }` is "a", "At line:..." and
+// the rest of the view).
+Flow<void> out_string(CommandCall& call) {
+  std::string text;
+  Values plain;
+  auto flush_plain = [&] {
+    text += format_output(plain);
+    plain.clear();
+  };
+  Values items = call.input;
+  if (const Value* value = call.get("InputObject")) {
+    items = enumerate(*value);
+  }
+  for (const auto& item : items) {
+    if (item.is_object() && !item.object().error_view.empty()) {
+      flush_plain();
+      text += item.object().error_view;
+    } else {
+      plain.push_back(item);
+    }
+  }
+  flush_plain();
+  call.emit(Value(text));
+  return {};
+}
+
 Flow<void> write_output(CommandCall& call) {
   if (const Value* value = call.get("InputObject")) {
     for (auto& item : enumerate(*value)) {
@@ -304,6 +333,7 @@ std::vector<CommandSpec> pipeline_cmdlets() {
                    measure_object,
                    nullptr});
   specs.push_back({"Out-Null", {}, {{"InputObject", false, -1, {}}}, out_null, nullptr});
+  specs.push_back({"Out-String", {}, {{"InputObject", false, -1, {}}}, out_string, nullptr});
   specs.push_back(
       {"Write-Output", {"echo", "write"}, {{"InputObject", false, 0, {}}}, write_output, nullptr});
   specs.push_back({"Write-Error", {}, {{"Message", false, 0, {}}}, write_error, nullptr});

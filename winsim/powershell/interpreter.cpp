@@ -106,6 +106,9 @@ Value Interpreter::variable(std::string_view name) const {
     return Value(make_object("System.Collections.ArrayList"));
   }
   const Value* found = find_variable(full == "psitem" ? std::string("_") : full);
+  if (found == nullptr && lower == "erroractionpreference") {
+    return Value("Continue");  // its default (about_Preference_Variables)
+  }
   return found != nullptr ? *found : Value();
 }
 
@@ -357,10 +360,14 @@ Flow<Value> Interpreter::assigned_value(const Pipeline& pipeline) {
   if (pipeline.elements.size() == 1 && pipeline.elements.front().expression &&
       pipeline.elements.front().redirections.empty()) {
     // The statements inside the expression (`$x = @(<failing command>)`) leave their status.
+    // `$x = $?` reads the status before the assignment, so it is not reset first.
     const bool outer_failed = pipeline_failed_;
     pipeline_failed_ = false;
-    last_status_ = true;
+    const int pipelines_before = pipelines_run_;
     auto value = evaluate(*pipeline.elements.front().expression);
+    if (pipelines_run_ == pipelines_before) {
+      last_status_ = true;
+    }
     if (!value.ok() || pipeline_failed_) {
       last_status_ = false;
     }
@@ -379,6 +386,7 @@ Flow<Value> Interpreter::run_pipeline_value(const Pipeline& pipeline) {
 }
 
 Flow<Values> Interpreter::run_pipeline(const Pipeline& pipeline) {
+  ++pipelines_run_;
   const bool outer_failed = pipeline_failed_;
   pipeline_failed_ = false;
   Values current;
@@ -423,6 +431,9 @@ void append_native_argument(const Value& value, std::vector<std::string>& argume
 }  // namespace
 
 Flow<Values> Interpreter::run_element(const CommandElement& element, Values input, bool piped) {
+  if (element.invoked) {
+    return run_call_operator(element);
+  }
   const bool drop_output = has_redirect(element, Redirect::kOutputToNull);
   const bool drop_errors = has_redirect(element, Redirect::kErrorToNull);
   if (element.expression) {
@@ -487,7 +498,7 @@ Flow<Values> Interpreter::run_element(const CommandElement& element, Values inpu
     if (result.exit_code != 0) {
       pipeline_failed_ = true;
     }
-    if (!drop_errors) {
+    if (!drop_errors && errors_dropped_ == 0) {
       for (const auto& line : result.err) {
         err_ += line + "\r\n";
       }

@@ -82,8 +82,10 @@ class Interpreter {
                                    const CommandElement& element, const Values& arguments);
   Flow<Values> invoke_script_file(const std::string& path, const CommandElement& element,
                                   const Values& arguments);
-  Flow<Values> run_in_scope(const Block& block, Scope& scope, const Values& arguments,
-                            const std::shared_ptr<const std::string>& source, std::string path);
+  Flow<void> run_in_scope(const Block& block, Scope& scope, const Values& arguments,
+                          const std::shared_ptr<const std::string>& source, std::string path,
+                          Values& out);
+  Stop interrupted(Stop stop, Values out);
 
   Flow<Value> evaluate_variable(const Expr& expr);
   Flow<Value> evaluate_expand_string(const Expr& expr);
@@ -101,7 +103,9 @@ class Interpreter {
   // of what runs inside a script file or a created script block show their own lines.
   std::shared_ptr<const std::string> running_source_;
   std::string running_path_;
-  int errors_dropped_ = 0;  // `2>$null` on the `&` call running now
+  int errors_dropped_ = 0;
+  int pipelines_run_ = 0;  // pipelines started so far, to tell whether an expression ran any  //
+                           // `2>$null` on the `&` call running now
   std::map<std::string, std::string> environment_overrides_;
   bool last_status_ = true;  // $?
   int try_depth_ = 0;        // try blocks the running statement is inside

@@ -5,6 +5,7 @@
 
 #include "interpreter.h"
 #include "operators.h"
+#include "parser.h"
 #include "providers.h"
 #include "scanner.h"
 #include "utf16_text.h"
@@ -46,11 +47,17 @@ constexpr TypeName kTypeNames[] = {
     {"convert", "System.Convert"},
     {"text.encoding", "System.Text.Encoding"},
     {"console", "System.Console"},
+    {"scriptblock", "System.Management.Automation.ScriptBlock"},
+    {"management.automation.scriptblock", "System.Management.Automation.ScriptBlock"},
 };
 
 // [Console]::Error: the writer on the process's standard error, which a script uses to say
 // something there without PowerShell's error view around it.
 constexpr const char* kStandardErrorWriter = "System.IO.TextWriter+SyncTextWriter";
+// [Console]::Out: the writer on standard output. Both are System.IO.TextWriter (Write, WriteLine,
+// Flush; learn.microsoft.com System.Console.Out / .Error): what they write goes to the stream as
+// it is, after what the script's output wrote before it.
+constexpr const char* kStandardOutputWriter = "System.IO.TextWriter+SyncTextWriter (out)";
 
 // "math", "System.Math" and "Math" name one type: PowerShell tries the System namespace too.
 std::string canonical_type(const std::string& written) {
@@ -88,6 +95,51 @@ std::string base64(const Values& bytes) {
   return text;
 }
 
+// Convert.FromBase64String: the bytes, or nothing for text that is not Base64 (white space is
+// skipped, as .NET does).
+std::optional<Values> from_base64(const std::string& text) {
+  Values bytes;
+  unsigned buffer = 0;
+  int bits = 0;
+  std::size_t padding = 0;
+  std::size_t digits = 0;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      continue;
+    }
+    int value = -1;
+    if (c >= 'A' && c <= 'Z') {
+      value = c - 'A';
+    } else if (c >= 'a' && c <= 'z') {
+      value = c - 'a' + 26;
+    } else if (c >= '0' && c <= '9') {
+      value = c - '0' + 52;
+    } else if (c == '+') {
+      value = 62;
+    } else if (c == '/') {
+      value = 63;
+    } else if (c == '=') {
+      ++padding;
+      ++digits;
+      continue;
+    }
+    if (value < 0 || padding > 0) {
+      return std::nullopt;
+    }
+    ++digits;
+    buffer = (buffer << 6) | static_cast<unsigned>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.emplace_back(static_cast<std::int64_t>((buffer >> bits) & 0xFF));
+    }
+  }
+  if (digits % 4 != 0 || padding > 2) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 Stop no_method(const std::string& type, const std::string& name, const Position& at);
 
 constexpr const char* kUnicodeEncoding = "System.Text.UnicodeEncoding";
@@ -95,6 +147,14 @@ constexpr const char* kUtf8Encoding = "System.Text.UTF8Encoding";
 
 Flow<Value> encoding_call(const std::string& type, const std::string& name, const Values& arguments,
                           const Position& at) {
+  // UTF8Encoding.GetString(byte[]): the bytes as text (the stand-in's strings are UTF-8).
+  if (type == kUtf8Encoding && equals_ignore_case(name, "GetString") && arguments.size() == 1) {
+    std::string text;
+    for (const auto& byte : enumerate(arguments[0])) {
+      text += static_cast<char>(to_integer(byte).value_or(0) & 0xFF);
+    }
+    return Value(text);
+  }
   if (!equals_ignore_case(name, "GetBytes") || arguments.size() != 1) {
     return no_method(type, name, at);
   }
@@ -356,9 +416,27 @@ Flow<Value> call_method(Interpreter& interpreter, const Value& target, const std
       return std::move(*result);
     }
   }
-  if (target.is_object() && target.object().type_name == kStandardErrorWriter &&
-      equals_ignore_case(name, "WriteLine") && arguments.size() <= 1) {
-    interpreter.write_error_line(arguments.empty() ? std::string() : to_text(arguments[0]));
+  if (target.is_object() && (target.object().type_name == kStandardErrorWriter ||
+                             target.object().type_name == kStandardOutputWriter)) {
+    const bool to_error = target.object().type_name == kStandardErrorWriter;
+    const std::string text = arguments.empty() ? std::string() : to_text(arguments[0]);
+    if (equals_ignore_case(name, "WriteLine") && arguments.size() <= 1) {
+      to_error ? interpreter.write_console_error(text + "\r\n")
+               : interpreter.write_console_out(text + "\r\n");
+      return Value();
+    }
+    if (equals_ignore_case(name, "Write") && arguments.size() == 1) {
+      to_error ? interpreter.write_console_error(text) : interpreter.write_console_out(text);
+      return Value();
+    }
+    // Each -Command - line's streams are written and flushed when it ends.
+    if (equals_ignore_case(name, "Flush") && arguments.empty()) {
+      return Value();
+    }
+  }
+  // $Error.Clear(): the stand-in keeps no records in $Error, so it is empty afterwards.
+  if (target.is_object() && target.object().type_name == "System.Collections.ArrayList" &&
+      equals_ignore_case(name, "Clear") && arguments.empty()) {
     return Value();
   }
   if (target.is_object() && (target.object().type_name == kUnicodeEncoding ||
@@ -399,6 +477,9 @@ Flow<Value> static_member(Interpreter& interpreter, const std::string& type,
   if (canonical == "System.Console" && equals_ignore_case(name, "Error")) {
     return Value(make_object(kStandardErrorWriter, kStandardErrorWriter));
   }
+  if (canonical == "System.Console" && equals_ignore_case(name, "Out")) {
+    return Value(make_object(kStandardOutputWriter, "System.IO.TextWriter+SyncTextWriter"));
+  }
   if (canonical == "System.Math" &&
       (equals_ignore_case(name, "PI") || equals_ignore_case(name, "E"))) {
     return Value(equals_ignore_case(name, "PI") ? 3.14159265358979323846 : 2.71828182845904523536);
@@ -424,6 +505,30 @@ Flow<Value> static_call(Interpreter& interpreter, const std::string& type, const
   }
   if (canonical == kIdentityType && equals_ignore_case(name, "GetCurrent") && arguments.empty()) {
     return windows_identity(interpreter);
+  }
+  if (canonical == "System.Convert" && equals_ignore_case(name, "FromBase64String") &&
+      arguments.size() == 1) {
+    auto bytes = from_base64(to_text(arguments[0]));
+    if (!bytes) {
+      return runtime_error(at,
+                           "Exception calling \"FromBase64String\" with \"1\" argument(s): \"The "
+                           "input is not a valid Base-64 string as it contains a non-base 64 "
+                           "character, more than two padding characters, or an illegal character "
+                           "among the padding characters. \"",
+                           "FormatException", "NotSpecified", "MethodInvocationException");
+    }
+    return Value::array(std::move(*bytes));
+  }
+  // ScriptBlock.Create(string): the text parsed on its own; a syntax error fails the call.
+  if (canonical == "System.Management.Automation.ScriptBlock" &&
+      equals_ignore_case(name, "Create") && arguments.size() == 1) {
+    auto block = parse_own_text(to_text(arguments[0]));
+    if (!block.ok()) {
+      return runtime_error(
+          at, "Exception calling \"Create\" with \"1\" argument(s): \"" + block.error() + "\"",
+          "ParseException", "NotSpecified", "MethodInvocationException");
+    }
+    return Value(block.value());
   }
   return no_method(canonical, name, at);
 }

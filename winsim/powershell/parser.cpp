@@ -41,7 +41,20 @@ class Parser {
   explicit Parser(std::string_view source) : scan_(source) {}
 
   zyne::Result<std::shared_ptr<const Block>> run() {
+    auto block = parse_whole();
+    if (!block.ok()) {
+      return zyne::Error{block.error()};
+    }
+    return std::shared_ptr<const Block>(std::move(block.value()));
+  }
+
+  zyne::Result<std::shared_ptr<Block>> parse_whole() {
+    std::vector<ScriptParameter> parameters;
+    if (!param_block(parameters)) {
+      return zyne::Error{*failure_};
+    }
     auto block = statement_list('\0');
+    block->parameters = std::move(parameters);
     if (!failure_ && !scan_.at_end()) {
       fail(scan_.here(),
            std::string("Unexpected token '") + scan_.peek() + "' in expression or statement.",
@@ -50,7 +63,7 @@ class Parser {
     if (failure_) {
       return zyne::Error{*failure_};
     }
-    return std::shared_ptr<const Block>(std::move(block));
+    return block;
   }
 
  private:
@@ -101,6 +114,76 @@ class Parser {
   }
 
   // ---- statements ----
+
+  // `param(...)` before a script's first statement (about_Scripts): `[type]$name`, an optional
+  // `= default`, separated by commas. Answers false on a syntax error.
+  bool param_block(std::vector<ScriptParameter>& parameters) {
+    const auto start = scan_.mark();
+    if (!blanks_and_newlines()) {
+      return false;
+    }
+    if (!equals_ignore_case(next_word(), "param")) {
+      scan_.reset(start);
+      return true;
+    }
+    scan_.advance(5);
+    if (!blanks_and_newlines() || scan_.peek() != '(') {
+      scan_.reset(start);
+      return !failed();
+    }
+    const Position open = scan_.here();
+    scan_.advance();
+    while (true) {
+      if (!blanks_and_newlines()) {
+        return false;
+      }
+      if (scan_.peek() == ')' && parameters.empty()) {
+        break;
+      }
+      ScriptParameter parameter;
+      if (scan_.peek() == '[') {
+        scan_.advance();
+        while (!scan_.at_end() && scan_.peek() != ']') {
+          parameter.type += scan_.peek();
+          scan_.advance();
+        }
+        scan_.advance();
+        if (!blanks_and_newlines()) {
+          return false;
+        }
+      }
+      if (scan_.peek() != '$') {
+        fail(scan_.here(), "Missing ')' in function parameter list.",
+             "MissingEndParenthesisInFunctionParameterList");
+        return false;
+      }
+      scan_.advance();
+      parameter.name = read_variable_name();
+      if (!blanks_and_newlines()) {
+        return false;
+      }
+      if (scan_.peek() == '=') {
+        scan_.advance();
+        parameter.default_value = parse_pipeline();
+        if (failed() || !blanks_and_newlines()) {
+          return false;
+        }
+      }
+      parameters.push_back(std::move(parameter));
+      if (scan_.peek() == ',') {
+        scan_.advance();
+        continue;
+      }
+      if (scan_.peek() != ')') {
+        fail(open, "Missing ')' in function parameter list.",
+             "MissingEndParenthesisInFunctionParameterList");
+        return false;
+      }
+      break;
+    }
+    scan_.advance();
+    return true;
+  }
 
   std::shared_ptr<Block> statement_list(char terminator) {
     auto block = std::make_shared<Block>();
@@ -450,15 +533,18 @@ class Parser {
         fail(scan_.here(), "An empty pipe element is not allowed.", "EmptyPipeElement");
         break;
       }
-      if (scan_.peek() == '&' ||
-          (scan_.peek() == '.' && (scan_.peek(1) == ' ' || scan_.peek(1) == '\\'))) {
+      if (scan_.peek() == '&' && scan_.peek(1) != '&') {
+        parse_call_operator(element);
+      } else if (scan_.peek() == '&' ||
+                 (scan_.peek() == '.' && (scan_.peek(1) == ' ' || scan_.peek(1) == '\\'))) {
         fail(
             scan_.here(),
             std::string("The '") + scan_.peek() + "' operator is not supported by this PowerShell.",
             "UnsupportedOperator");
         break;
       }
-      if (starts_command()) {
+      if (element.invoked) {
+      } else if (starts_command()) {
         parse_command(element);
       } else {
         if (!first) {
@@ -553,6 +639,30 @@ class Parser {
       fail(name_at, "An empty pipe element is not allowed.", "EmptyPipeElement");
       return;
     }
+    parse_command_arguments(element);
+  }
+
+  // `& <command> arguments` (about_Operators, call operator): the command is a script block, a
+  // variable holding one, or the path of a script file, written as an expression or a word.
+  void parse_call_operator(CommandElement& element) {
+    scan_.advance();
+    if (!blanks()) {
+      return;
+    }
+    const Position at = scan_.here();
+    if (at_statement_end() || scan_.peek() == '|') {
+      fail(at, "Missing expression after '&' in pipeline element.", "MissingExpression");
+      return;
+    }
+    element.invoked = parse_argument_element();
+    if (failed()) {
+      return;
+    }
+    element.name = std::string(scan_.text_from(at));
+    parse_command_arguments(element);
+  }
+
+  void parse_command_arguments(CommandElement& element) {
     while (!failed()) {
       if (!blanks()) {
         return;
@@ -1270,6 +1380,17 @@ class Parser {
 
 zyne::Result<std::shared_ptr<const Block>> parse_script(std::string_view source) {
   return Parser(source).run();
+}
+
+zyne::Result<std::shared_ptr<const Block>> parse_own_text(std::string text) {
+  auto parsed = Parser(text).parse_whole();
+  if (!parsed.ok()) {
+    return zyne::Error{parsed.error()};
+  }
+  // Positions are offsets, so they hold in the block's own copy of the text.
+  parsed.value()->text = std::move(text);
+  parsed.value()->own_text = true;
+  return std::shared_ptr<const Block>(std::move(parsed.value()));
 }
 
 bool ends_inside_statement(std::string_view source) {

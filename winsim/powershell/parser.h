@@ -12,6 +12,10 @@ namespace winsim::pwsh {
 // error text is PowerShell's parser message with its "At line:N char:M" context.
 zyne::Result<std::shared_ptr<const Block>> parse_script(std::string_view source);
 
+// A script parsed from its own text (a script file, [ScriptBlock]::Create): the block keeps the
+// text, and its positions and error views refer to it.
+zyne::Result<std::shared_ptr<const Block>> parse_own_text(std::string text);
+
 // Whether `source` fails to parse only because a block, parenthesis, string or comment is still
 // open at its end: the console host then reads more lines before it runs anything.
 bool ends_inside_statement(std::string_view source);

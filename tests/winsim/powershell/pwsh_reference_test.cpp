@@ -383,6 +383,148 @@ TEST_F(AgainstPowerShell7, UncaughtErrorsShowWindowsPowerShellsErrorView) {
   }
 }
 
+// One PowerShell for many scripts: each script is one line on standard input (`-Command -`),
+// run through a fixed script file that runs it in a scope of its own and ends with its exit
+// code, then two end markers. The whole table runs twice in one process, through the stand-in
+// and through PowerShell 7; both must answer alike, and each answer must be what a separate
+// `-Command` run of the script gives.
+constexpr const char* kRunScriptFile =
+    "\xEF\xBB\xBFparam([string]$Encoded)\n"
+    "$ok = $true\n"
+    "& ([ScriptBlock]::Create([Text.Encoding]::UTF8.GetString([Convert]::FromBase64String("
+    "$Encoded)) + \"`n\" + '$script:ok = $?'))\n"
+    "if ($ok) { exit 0 } else { exit 1 }\n";
+
+std::string base64_of(const std::string& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  std::size_t i = 0;
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
+  }
+  if (bytes.size() - i == 1) {
+    const unsigned v = at(i) << 16;
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], '=', '='};
+  } else if (bytes.size() - i == 2) {
+    const unsigned v = (at(i) << 16) | (at(i + 1) << 8);
+    text += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], '='};
+  }
+  return text;
+}
+
+std::string session_line(const std::string& run_file, const std::string& script,
+                         const std::string& nonce) {
+  return "$global:LASTEXITCODE = $null; $Error.Clear(); try { & '" + run_file + "' '" +
+         base64_of(script) +
+         "' } catch { [Console]::Error.Write(($_ | Out-String)); $global:LASTEXITCODE = 1 }; "
+         "[Console]::Out.Write(\"`n" +
+         nonce + " end $LASTEXITCODE`n\"); [Console]::Error.Write(\"`n" + nonce +
+         " end`n\"); [Console]::Out.Flush(); [Console]::Error.Flush()\n";
+}
+
+struct SessionCase {
+  std::string script;
+  bool as_separate_run = true;  // the session answers as a separate -Command run would
+  // Write-Error inside the created block: PowerShell's view names the block's whole text and
+  // the `&` line of the script file, which the stand-in does not model (nor does a separate
+  // run show it).
+  bool same_error_view = true;
+};
+
+const std::vector<SessionCase> kSessionCases = {
+    {"$x = 5; \"x is $x\"; exit 0"},
+    {"\"x now [$x]\"; exit 1"},  // the variable of the script before is gone
+    {"throw \"boom\""},
+    {"\"out\"; Write-Error \"last fails\"", true, false},
+    {"Write-Error \"first\"; \"then\"", true, false},
+    {"$ErrorActionPreference = \"Stop\"; $v = 1"},
+    {"\"eap=$ErrorActionPreference v=[$v]\"; Write-Error \"goes on\"; \"after\"", true, false},
+    {"[Console]::Out.Write(\"no newline\")"},
+    {"& { exit 7 }; \"never\""},
+    {"$global:LASTEXITCODE"},
+    // A statement-ending error inside the line's `try` reaches its catch, while a separate run
+    // reports it and goes on with the next statement (PowerShell 7 as 5.1).
+    {"$null.Trim(); \"after\"", false},
+};
+
+// Per script, in order: what came before its end markers on each stream, and its code.
+struct SessionAnswer {
+  std::string out;
+  std::string err;
+  std::string code;
+};
+
+std::vector<SessionAnswer> session_answers(const std::string& out, const std::string& err,
+                                           std::size_t count) {
+  std::vector<SessionAnswer> answers(count);
+  std::size_t out_at = 0;
+  std::size_t err_at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string marker = "\nN" + std::to_string(i) + " end";
+    const std::size_t out_end = out.find(marker + " ", out_at);
+    const std::size_t err_end = err.find(marker, err_at);
+    if (out_end == std::string::npos || err_end == std::string::npos) {
+      break;
+    }
+    answers[i].out = out.substr(out_at, out_end - out_at);
+    const std::size_t code_end = out.find('\n', out_end + marker.size() + 1);
+    answers[i].code =
+        out.substr(out_end + marker.size() + 1, code_end - out_end - marker.size() - 1);
+    while (!answers[i].code.empty() && answers[i].code.back() == '\r') {
+      answers[i].code.pop_back();
+    }
+    answers[i].err = err.substr(err_at, err_end - err_at);
+    out_at = code_end + 1;
+    err_at = err.find('\n', err_end + marker.size()) + 1;
+  }
+  return answers;
+}
+
+TEST_F(AgainstPowerShell7, ScriptsOnStandardInputAnswerAsSeparateRuns) {
+  MachineFolder folder;
+  StandInEnvironment environment(folder.root());
+  const fs::path dir = fs::temp_directory_path() / ("zyne-session-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string run_file = (dir / "run-script.ps1").string();
+  std::ofstream(run_file, std::ios::binary) << kRunScriptFile;
+  std::string input = "$ErrorView = 'NormalView'\n";
+  std::size_t count = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& one : kSessionCases) {
+      input += session_line(run_file, one.script, "N" + std::to_string(count++));
+    }
+  }
+  const std::vector<std::string> arguments = {"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+                                              "Bypass",     "-Command",        "-"};
+  const ProgramRun stand_in = run_program_with_input(powershell_binary(), arguments, input);
+  const ProgramRun reference = run_program_with_input(
+      PWSH_BINARY, arguments, input, {"NO_COLOR=1", "TERM=dumb", "POWERSHELL_TELEMETRY_OPTOUT=1"});
+  fs::remove_all(dir);
+  EXPECT_EQ(stand_in.exit_code, 0) << stand_in.err;
+  EXPECT_EQ(reference.exit_code, 0) << reference.err;
+  const auto ours = session_answers(stand_in.out, stand_in.err, count);
+  const auto theirs = session_answers(reference.out, reference.err, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const SessionCase& one = kSessionCases[i % kSessionCases.size()];
+    EXPECT_EQ(normalized(ours[i].out), normalized(theirs[i].out)) << one.script;
+    if (one.same_error_view) {
+      EXPECT_EQ(error_view_lines(ours[i].err), error_view_lines(theirs[i].err)) << one.script;
+    }
+    EXPECT_EQ(ours[i].code, theirs[i].code) << one.script;
+    if (one.as_separate_run) {
+      const ProgramRun alone = run_script_program(one.script);
+      EXPECT_EQ(ours[i].code, std::to_string(alone.exit_code)) << one.script;
+      EXPECT_EQ(normalized(ours[i].out), normalized(alone.out)) << one.script;
+      if (one.same_error_view) {
+        EXPECT_EQ(error_view_lines(ours[i].err), error_view_lines(alone.err)) << one.script;
+      }
+    }
+  }
+}
+
 // Every script the program can run, with a name for the failure message.
 json program_scripts() {
   json scripts = json::array();

@@ -112,12 +112,31 @@ ProgramRun run_program(const std::vector<std::string>& arguments,
 
 ProgramRun run_any_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment) {
+  return run_program_reading(program, arguments, "/dev/null", environment);
+}
+
+ProgramRun run_program_with_input(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& input,
+                                  const std::vector<std::string>& environment) {
+  const std::string in_file =
+      (fs::temp_directory_path() / ("pwsh-run-" + std::to_string(::getpid()) + ".in")).string();
+  std::ofstream(in_file, std::ios::binary) << input;
+  ProgramRun run = run_program_reading(program, arguments, in_file, environment);
+  fs::remove(in_file);
+  return run;
+}
+
+ProgramRun run_program_reading(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& input_file,
+                               const std::vector<std::string>& environment) {
   const fs::path base = fs::temp_directory_path() / ("pwsh-run-" + std::to_string(::getpid()));
   const std::string out_file = base.string() + ".out";
   const std::string err_file = base.string() + ".err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, input_file.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

@@ -59,6 +59,15 @@ ProgramRun run_program(const std::vector<std::string>& arguments,
 // The same for any program (a path), with standard input on /dev/null.
 ProgramRun run_any_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
+// The same with standard input read from `input` (its whole text), or from a file.
+ProgramRun run_program_with_input(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& input,
+                                  const std::vector<std::string>& environment = {});
+ProgramRun run_program_reading(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& input_file,
+                               const std::vector<std::string>& environment = {});
 ProgramRun run_script_program(const std::string& script,
                               const std::vector<std::string>& environment = {});
 
