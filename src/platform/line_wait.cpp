@@ -31,4 +31,29 @@ bool only_line_on_its_way(std::string_view buffer, std::string_view start) {
   return line.size() <= start.size() ? start.starts_with(line) : line.starts_with(start);
 }
 
+Result<ChildStreams, ChildError> read_lines(std::string* const (&buffers)[2],
+                                            std::string_view out_start, std::string_view err_start,
+                                            bool nothing_else_on_error, const ReadMore& read_more) {
+  const std::string_view starts[2] = {out_start, err_start};
+  std::optional<TakenLine> taken[2];
+  while (true) {
+    for (int i = 0; i < 2; ++i) {
+      if (!taken[i]) {
+        taken[i] = take_through_line(*buffers[i], starts[i]);
+      }
+    }
+    if (nothing_else_on_error && !taken[1] && !only_line_on_its_way(*buffers[1], err_start)) {
+      return ChildError{*buffers[1], ChildFault::kErrorOutput};
+    }
+    if (taken[0] && taken[1]) {
+      return ChildStreams{std::move(taken[0]->before), std::move(taken[1]->before),
+                          std::move(taken[0]->line), std::move(taken[1]->line)};
+    }
+    const bool waiting[2] = {!taken[0], !taken[1]};
+    if (Result<void, ChildError> read = read_more(waiting); !read) {
+      return read.failure();
+    }
+  }
+}
+
 }  // namespace zyne::platform

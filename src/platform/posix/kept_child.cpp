@@ -131,26 +131,9 @@ class PosixKeptChild final : public KeptChild {
                                               std::chrono::milliseconds limit,
                                               bool nothing_else_on_error) override {
     const Clock::time_point deadline = Clock::now() + limit;
-    const std::string_view starts[2] = {out_start, err_start};
-    std::optional<TakenLine> taken[2];
-    while (true) {
-      for (int i = 0; i < 2; ++i) {
-        if (!taken[i]) {
-          taken[i] = take_through_line(streams_[i].buffer, starts[i]);
-        }
-      }
-      if (nothing_else_on_error && !taken[1] &&
-          !only_line_on_its_way(streams_[1].buffer, err_start)) {
-        return failed(ChildFault::kErrorOutput, streams_[1].buffer);
-      }
-      if (taken[0] && taken[1]) {
-        return ChildStreams{std::move(taken[0]->before), std::move(taken[1]->before),
-                            std::move(taken[0]->line), std::move(taken[1]->line)};
-      }
-      if (Result<void, ChildError> read = read_some(taken, deadline); !read) {
-        return read.failure();
-      }
-    }
+    return read_lines({&streams_[0].buffer, &streams_[1].buffer}, out_start, err_start,
+                      nothing_else_on_error,
+                      [&](const bool(&waiting)[2]) { return read_some(waiting, deadline); });
   }
 
  private:
@@ -161,14 +144,13 @@ class PosixKeptChild final : public KeptChild {
   };
 
   // Waits for the streams still short of their line and reads what they have.
-  Result<void, ChildError> read_some(const std::optional<TakenLine> (&taken)[2],
-                                     Clock::time_point deadline) {
+  Result<void, ChildError> read_some(const bool (&waiting)[2], Clock::time_point deadline) {
     pollfd polled[2];
     for (int i = 0; i < 2; ++i) {
-      if (!taken[i] && streams_[i].ended) {
+      if (waiting[i] && streams_[i].ended) {
         return failed(ChildFault::kEnded, "the process ended");
       }
-      polled[i] = {taken[i] ? -1 : streams_[i].fd.get(), POLLIN, 0};
+      polled[i] = {waiting[i] ? streams_[i].fd.get() : -1, POLLIN, 0};
     }
     if (Clock::now() >= deadline) {
       return failed(ChildFault::kTimedOut, "no answer in time");

@@ -186,26 +186,9 @@ class Win32KeptChild final : public KeptChild {
                                               std::chrono::milliseconds limit,
                                               bool nothing_else_on_error) override {
     const Clock::time_point deadline = Clock::now() + limit;
-    const std::string_view starts[2] = {out_start, err_start};
-    std::optional<TakenLine> taken[2];
-    while (true) {
-      for (int i = 0; i < 2; ++i) {
-        if (!taken[i]) {
-          taken[i] = take_through_line(streams_[i].data, starts[i]);
-        }
-      }
-      if (nothing_else_on_error && !taken[1] &&
-          !only_line_on_its_way(streams_[1].data, err_start)) {
-        return failed(ChildFault::kErrorOutput, streams_[1].data);
-      }
-      if (taken[0] && taken[1]) {
-        return ChildStreams{std::move(taken[0]->before), std::move(taken[1]->before),
-                            std::move(taken[0]->line), std::move(taken[1]->line)};
-      }
-      if (Result<void, ChildError> read = read_some(taken, deadline); !read) {
-        return read.failure();
-      }
-    }
+    return read_lines({&streams_[0].data, &streams_[1].data}, out_start, err_start,
+                      nothing_else_on_error,
+                      [&](const bool(&waiting)[2]) { return read_some(waiting, deadline); });
   }
 
  private:
@@ -218,12 +201,11 @@ class Win32KeptChild final : public KeptChild {
   }
 
   // Waits for the streams still short of their line, or the child's exit, and takes what came.
-  Result<void, ChildError> read_some(const std::optional<TakenLine> (&taken)[2],
-                                     Clock::time_point deadline) {
+  Result<void, ChildError> read_some(const bool (&waiting)[2], Clock::time_point deadline) {
     HANDLE waits[3];
     DWORD count = 0;
     for (int i = 0; i < 2; ++i) {
-      if (taken[i]) {
+      if (!waiting[i]) {
         continue;
       }
       const std::size_t had = streams_[i].data.size();
