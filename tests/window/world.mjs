@@ -44,14 +44,29 @@ export function freshWorld(binDir, {powershellStartSeconds = 0} = {}) {
   const runnerArguments = ['-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-Command'];
   const powershell = (script) => execFileSync('powershell', [...runnerArguments, script],
                                               {env, encoding: 'utf8', stdio: 'pipe'});
-  // Every script the stand-in ran, in order: {script, exit}.
+  // Every script the stand-in ran, in order: {script, exit}. A flow's scripts reach its one
+  // PowerShell as lines that run run-script.ps1 with the script's base64: each such line is listed
+  // as the script it carried (the exit is the line's), and the empty one that opens the session
+  // is left out.
   const ranScripts = () => !fs.existsSync(journal) ? [] :
-      fs.readFileSync(journal, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+      fs.readFileSync(journal, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line))
+          .map(carriedScript).filter(Boolean);
   // The program's own record of what it applied.
   const applied = () => JSON.parse(
       fs.readFileSync(path.join(env.XDG_CONFIG_HOME, 'ZYNE Zazevi', 'applied.json'), 'utf8'));
   winsim('init');
   return {root, env, opened, winsim, powershell, ranScripts, applied};
+}
+
+const sessionLine = /^\$global:LASTEXITCODE = \$null; \$Error\.Clear\(\); try \{ & '[^']*run-script\.ps1' '([A-Za-z0-9+/=]*)' \}/;
+
+function carriedScript(run) {
+  const found = sessionLine.exec(run.script);
+  if (!found) {
+    return run;
+  }
+  const script = Buffer.from(found[1], 'base64').toString('utf8');
+  return script === '' ? null : {...run, script};
 }
 
 export function screenshotter(artefacts) {
