@@ -75,8 +75,8 @@ TEST(PowerShellSession, EachScriptAnswersAsInAPowerShellOfItsOwn) {
       "\"x=[$x]\"; Get-Item /zyne-no-such-path -ErrorAction SilentlyContinue; 'after'",
       "\"eap=$ErrorActionPreference errors=$($Error.Count)\"; f",
       "Write-Error 'written'; 'out'",
-      "$a = 1\n$b = 2\r\n\"$($a + $b) caf\xc3\xa9 O\xe2\x80\x99"
-      "Brien it's\"",
+      ("$a = 1\n$b = 2\r\n\"$($a + $b) caf\xc3\xa9 O\xe2\x80\x99"
+       "Brien it's\""),
       "[Console]::Out.Write('no line end'); [Console]::Error.Write('err'); exit 0",
       "exit 4294967295",
       "'a' + \"`n\" + 'deadbeef end 0'; exit 2",
