@@ -44,20 +44,21 @@ class FlowSession {
       return Error{machine.error()};
     }
     const std::filesystem::path folder = machine.value() / "session";
-    const std::string path = (folder / "run-script.ps1").string();
-    for (const char c : path) {
-      if (static_cast<unsigned char>(c) >= 0x80) {
-        return Error{"not an ASCII path: " + path};
+    const std::filesystem::path file = folder / "run-script.ps1";
+    // As UTF-8: a narrow string() of a path beyond the ANSI code page may throw on Windows.
+    for (const char8_t c : file.u8string()) {
+      if (c >= 0x80) {
+        return Error{"the machine folder's path is not ASCII"};
       }
     }
     std::error_code ignored;
     std::filesystem::create_directory(folder, ignored);
     if (const auto written = platform::replace_file(
-            path, std::string(kUtf8ByteOrderMark) + std::string(kRunScriptText));
+            file, std::string(kUtf8ByteOrderMark) + std::string(kRunScriptText));
         !written) {
       return Error{written.error()};
     }
-    return PowerShellSession::start(path, kSessionStartLimit, kSessionScriptLimit);
+    return PowerShellSession::start(file, kSessionStartLimit, kSessionScriptLimit);
   }
 
   std::unique_ptr<PowerShellSession> process_;

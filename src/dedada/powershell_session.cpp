@@ -9,6 +9,12 @@
 namespace zyne::dedada {
 namespace {
 
+// The path as UTF-8: a narrow string() of a path beyond the ANSI code page may throw on Windows.
+std::string utf8_path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 std::string end_line_start(std::string_view nonce) {
   return std::string(nonce) + " end";
 }
@@ -19,7 +25,7 @@ std::string session_line(const std::filesystem::path& run_script, std::string_vi
                          std::string_view nonce) {
   const std::string end = end_line_start(nonce);
   return "$global:LASTEXITCODE = $null; $Error.Clear(); try { & '" +
-         escape_ps_single_quotes(run_script.string()) + "' '" + prior::encode_base64(script) +
+         escape_ps_single_quotes(utf8_path(run_script)) + "' '" + prior::encode_base64(script) +
          "' } catch { [Console]::Error.Write(($_ | Out-String)); $global:LASTEXITCODE = 1 }; "
          "[Console]::Out.Write(\"`n" +
          end + " $LASTEXITCODE`n\"); [Console]::Error.Write(\"`n" + end +
@@ -66,7 +72,7 @@ Result<std::unique_ptr<PowerShellSession>> PowerShellSession::start(
   // Anything on standard error (the line refused, or not understood at all) answers at once.
   const SessionAnswer probe = session->run_within("", start_limit, true);
   if (!probe.answer || !probe.answer.value().empty()) {
-    return Error{"PowerShell does not run scripts through " + run_script.string() + ": " +
+    return Error{"PowerShell does not run scripts through " + utf8_path(run_script) + ": " +
                  (probe.answer ? probe.answer.value() : probe.answer.error())};
   }
   return session;
