@@ -110,6 +110,8 @@ std::vector<std::string> recommended_ids() {
 
 void BM_ApplyWithPriorState(benchmark::State& state) {
   SlowStandIn stand_in;
+  // The program detects PowerShell's language mode once a process, before its first apply.
+  static_cast<void>(zyne::dedada::powershell_language_mode());
   std::vector<double> bare;
   std::vector<double> journaled;
   for (auto _ : state) {

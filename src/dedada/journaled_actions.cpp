@@ -10,7 +10,9 @@
 #include "dedada/journal_priors.h"
 #include "dedada/language_mode.h"
 #include "dedada/prior_state.h"
+#include "dedada/prior_state_with_apply.h"
 #include "dedada/tweak_actions.h"
+#include "dedada/tweak_detection.h"
 #include "dedada/tweak_table.h"
 
 namespace zyne::dedada {
@@ -21,6 +23,7 @@ namespace {
 struct PriorToRecord {
   bool already_open = false;        // a streak is open: the line leaves the id out of `prior`
   std::optional<PriorState> prior;  // otherwise: captured, or unknown
+  bool capture_with_apply = false;  // to be captured in the apply's own run
 };
 
 // Whether the tweak's prior must be captured now: not when the journal holds one open, and not
@@ -57,11 +60,33 @@ PriorToRecord prior_for_apply(std::string_view id, const std::optional<std::stri
       return {false, std::move(*held)};
     }
   }
-  auto captured = snapshot_tweaks({std::string(id)}, run);
-  if (captured.size() != 1 || captured.front().first != id) {
-    return {false, std::nullopt};
+  // Under Constrained Language (or a mode that cannot be told) the capture cannot run, and the
+  // apply must keep its own line numbers in the error views it writes there: the two runs of
+  // before.
+  if (powershell_language_mode() != LanguageMode::kFull) {
+    auto captured = snapshot_tweaks({std::string(id)}, run);
+    if (captured.size() != 1 || captured.front().first != id) {
+      return {false, std::nullopt};
+    }
+    return {false, std::move(captured.front().second)};
   }
-  return {false, std::move(captured.front().second)};
+  return {false, std::nullopt, true};
+}
+
+// Runs the apply script with the tweak's capture ahead of it in the same PowerShell run, keeps
+// what the capture read in `prior`, and answers what the apply alone would have answered.
+Result<std::string> run_capturing(const TweakEntry& entry, std::string_view apply_script,
+                                  std::optional<PriorState>& prior, const ScriptRunner& run) {
+  const std::string marker = detection_marker();
+  CaptureAndApply both =
+      split_capture_and_apply(marker, run(capture_then_apply_script(entry, marker, apply_script)));
+  if (both.capture) {
+    auto read = parse_snapshot_output({&entry}, marker, *both.capture);
+    if (read.size() == 1) {
+      prior = std::move(read.front().second);
+    }
+  }
+  return std::move(both.apply);
 }
 
 // A line taken over from the roaming journal was written where the user could write: its record
@@ -107,7 +132,9 @@ Result<void> journaled_apply(std::string_view id, const std::optional<std::strin
   PriorToRecord prior = prior_for_apply(id, group, run);
   std::string apply_output;
   const ScriptRunner keeping_output = [&](std::string_view script) {
-    Result<std::string> ran = run(script);
+    Result<std::string> ran = prior.capture_with_apply
+                                  ? run_capturing(*find_tweak(id), script, prior.prior, run)
+                                  : run(script);
     if (ran) {
       apply_output = ran.value();
     }

@@ -2,12 +2,12 @@
 
 // The tweak commands as the bridge and zyne-headless run them: apply and revert are exactly the
 // bare commands of tweak_actions.h (same scripts, same answers, same error texts), and each change
-// is journaled (journal.h) after it ran. An apply first captures the prior state of its tweak (one
-// extra read-only PowerShell run) unless the journal holds one open already (first prior wins), its
-// flow's group captured it, or applied.json records the tweak as applied without the journal
-// knowing why (then what the PC holds is the tweak's own values, not the user's). Neither a failed
-// capture nor a journal that cannot be written changes the command's answer: the line then says
-// the prior is unknown, or is lost.
+// is journaled (journal.h) after it ran. An apply captures the prior state of its tweak in the
+// same PowerShell run, ahead of the apply script (prior_state_with_apply.h), unless the journal
+// holds one open already (first prior wins), its flow's group captured it, or applied.json records
+// the tweak as applied without the journal knowing why (then what the PC holds is the tweak's own
+// values, not the user's). Neither a failed capture nor a journal that cannot be written changes
+// the command's answer: the line then says the prior is unknown, or is lost.
 //
 // `group` is a group id from begin_flow, or nothing. All of these block while PowerShell runs:
 // call them from a worker. Any thread may call them.

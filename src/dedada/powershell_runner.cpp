@@ -28,7 +28,7 @@ Result<std::string> powershell_answer(const platform::ChildOutput& output) {
   }
   std::string error = decode_and_trim(output.err, code_page);
   if (error.empty()) {
-    return Error{"onbekende fout bij uitvoeren"};
+    return Error{std::string(kUnknownRunFailureText)};
   }
   return Error{std::move(error)};
 }

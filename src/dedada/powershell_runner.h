@@ -25,6 +25,9 @@ Result<std::string> powershell_answer(const platform::ChildOutput& output);
 inline constexpr std::string_view kPowerShellArguments[] = {"-NoProfile", "-NonInteractive",
                                                             "-ExecutionPolicy", "Bypass"};
 
+// run_powershell's answer for a failed run that wrote nothing to standard error.
+inline constexpr std::string_view kUnknownRunFailureText = "onbekende fout bij uitvoeren";
+
 // The characters that PowerShell takes for a single quote: the ASCII apostrophe and the
 // typographic quotes U+2018 to U+201B, as UTF-8. Any of them ends a single-quoted literal, and
 // any of them written twice stands for itself inside one.

@@ -24,11 +24,11 @@ std::string end_line_start(std::string_view nonce) {
 std::string session_line(const std::filesystem::path& run_script, std::string_view script,
                          std::string_view nonce) {
   const std::string end = end_line_start(nonce);
-  return "$global:LASTEXITCODE = $null; $Error.Clear(); try { & '" +
+  const std::string ended = "$global:zyneEnded" + std::string(nonce);
+  return "$global:LASTEXITCODE = $null; $Error.Clear(); " + ended + " = $false; & '" +
          escape_ps_single_quotes(utf8_path(run_script)) + "' '" + prior::encode_base64(script) +
-         "' } catch { [Console]::Error.Write(($_ | Out-String)); $global:LASTEXITCODE = 1 }; "
-         "[Console]::Out.Write(\"`n" +
-         end + " $LASTEXITCODE`n\"); [Console]::Error.Write(\"`n" + end +
+         "'; " + ended + " = $true\n[Console]::Out.Write(\"`n" + end + " $(if (" + ended +
+         ") { $LASTEXITCODE } else { 1 })`n\"); [Console]::Error.Write(\"`n" + end +
          "`n\"); [Console]::Out.Flush(); [Console]::Error.Flush()";
 }
 

@@ -2,13 +2,13 @@
 
 // One hidden PowerShell kept running for a flow's scripts, so that the flow pays for one start
 // instead of one a script. It is started as run_powershell starts its children, reading scripts
-// from standard input (`-Command -`), one line a script. Each line runs the script through the
+// from standard input (`-Command -`), two lines a script. The first runs the script through the
 // fixed file run-script.ps1: as a script block created and invoked inside that file, so that the
 // script's variables, preferences and errors die with it and an `exit N` in it ends only the file
-// (then $LASTEXITCODE is N). The line then writes an end line to each stream that carries a
-// nonce fresh for the script, which no output of the script can forge: "<nonce> end <code>" on
-// standard output, "<nonce> end" on standard error. What came before them is the script's output
-// and error, judged by run_powershell's own rule (powershell_answer).
+// (then $LASTEXITCODE is N). The second writes an end line to each stream that carries a nonce
+// fresh for the script, which no output of the script can forge: "<nonce> end <code>" on standard
+// output, "<nonce> end" on standard error. What came before them is the script's output and
+// error, judged by run_powershell's own rule (powershell_answer).
 //
 // Not safe for calls from two threads at once: flow_sessions.h hands one to one script at a time.
 
@@ -39,9 +39,11 @@ inline constexpr std::string_view kRunScriptText =
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// The one line that runs `script` through the file at `run_script` and then writes the end lines
-// of `nonce`. A terminating error that escapes the script is caught on the line and written in
-// the error view, as the console host writes it, and counts 1.
+// The two lines (without the last line end) that run `script` through the file at `run_script`
+// and then write the end lines of `nonce`. No `try` stands around the script: inside one, an error
+// that ends only its statement in a separate run (`$null.Trim(); "after"`) would end the whole
+// script. An error that escapes the script ends the first line as it ends a separate run, written
+// by the console host, before the line records that it got to its end: the code is then 1.
 std::string session_line(const std::filesystem::path& run_script, std::string_view script,
                          std::string_view nonce);
 

@@ -20,8 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers the tweak scripts with `outcome` and every other script (the capture of the prior
-// state) with `other`, recording all.
+// Whether `script` runs `tweak_script`: alone, or after a capture in the same run (the capture
+// text first, the tweak's script on the last line).
+bool runs(std::string_view script, std::string_view tweak_script) {
+  return script == tweak_script ||
+         (script.size() > tweak_script.size() && script.ends_with(tweak_script) &&
+          script[script.size() - tweak_script.size() - 1] == '\n');
+}
+
+// Answers the tweak scripts with `outcome` (a run with a capture ahead of the apply as one
+// whose capture wrote nothing) and every other script (the capture of the prior state) with
+// `other`, recording all.
 struct FakeRunner {
   std::vector<std::string> scripts;
   Result<std::string> outcome = std::string();
@@ -31,7 +40,7 @@ struct FakeRunner {
     return [this](std::string_view script) -> Result<std::string> {
       scripts.emplace_back(script);
       for (const TweakEntry& entry : tweak_table()) {
-        if (script == entry.scripts.apply || script == entry.scripts.revert) {
+        if (runs(script, entry.scripts.apply) || runs(script, entry.scripts.revert)) {
           return outcome;
         }
       }
@@ -39,7 +48,8 @@ struct FakeRunner {
     };
   }
   std::size_t runs_of(std::string_view script) const {
-    return static_cast<std::size_t>(std::count(scripts.begin(), scripts.end(), script));
+    return static_cast<std::size_t>(std::count_if(
+        scripts.begin(), scripts.end(), [&](const std::string& ran) { return runs(ran, script); }));
   }
 };
 

@@ -71,6 +71,8 @@ TEST(PowerShellSession, EachScriptAnswersAsInAPowerShellOfItsOwn) {
       "Get-Item /zyne-no-such-path; 'x'",
       "try { throw 'a' } catch { }",
       "throw 'boom'",
+      // A statement-ending error ends only its statement, as in a run of its own.
+      "$null.Trim(); 'after'",
       "$x = 5; $ErrorActionPreference = 'Stop'; function f { 'f' }; exit 0",
       "\"x=[$x]\"; Get-Item /zyne-no-such-path -ErrorAction SilentlyContinue; 'after'",
       "\"eap=$ErrorActionPreference errors=$($Error.Count)\"; f",

@@ -1,6 +1,7 @@
 // The `powershell` program itself: its command line, exit codes, the one transaction per run,
 // the journal and the elevated relaunch.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +66,57 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{
             {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Sideways", "-Command", "'x'"},
             64}));
+
+// `-Command -`: each line is answered before the next one is sent, and between lines the
+// machine is not locked, so another program (here the test) can change it meanwhile and the
+// next line sees the change.
+TEST(Program, StandardInputLinesAreAnsweredOneAtATimeWithoutHoldingTheMachine) {
+  MachineFolder folder;
+  StandInEnvironment environment(folder.root());
+  int to_child[2];
+  int from_child[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(from_child), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(to_child[0], 0);
+    ::dup2(from_child[1], 1);
+    ::close(to_child[1]);
+    ::close(from_child[0]);
+    const std::string program = powershell_binary();
+    ::execl(program.c_str(), program.c_str(), "-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+            "Bypass", "-Command", "-", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  auto send = [&](const std::string& line) {
+    ASSERT_EQ(::write(to_child[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  };
+  auto read_until = [&](const std::string& end) {
+    std::string got;
+    char buffer[256];
+    while (got.find(end) == std::string::npos) {
+      const ssize_t n = ::read(from_child[0], buffer, sizeof buffer);
+      if (n <= 0) {
+        break;
+      }
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  };
+  send("$seen = 'first'; [Console]::Out.Write(\"one`n\")\n");
+  EXPECT_EQ(read_until("one\n"), "one\n");
+  change_machine(folder, [](Machine& machine) { machine.environment.set("ZYNE_SEEN", "yes"); });
+  send("[Console]::Out.Write(\"$seen $env:ZYNE_SEEN`n\")\n");
+  EXPECT_EQ(read_until("\n"), "first yes\n");
+  ::close(to_child[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(from_child[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 TEST(Program, AParseErrorLeavesTheStoreByteForByte) {
   MachineFolder folder;

@@ -197,6 +197,16 @@ const std::vector<std::string> kSnippets = {
     "$zy=@(@(-1),@(0,'a b')); foreach ($zi in $zy) { $zi.Count }; $zy[0+1][1]",
     "foreach ($zi in @(@(-1),@(3,'n',0),@(4,'m',1))) { if ($zi.Count -gt 1) { \"$($zi[1]) "
     "$($zi[2])\" } }",
+    // scopes and the call operator
+    "$a = 1; & { $a = 2; $script:b = 3; $global:c = 4; \"in $a\" }; \"$a $b $c\"",
+    "& { $ErrorActionPreference = 'Stop'; 'set' }; $ErrorActionPreference",
+    "& { Write-Error 'hidden' } 2>$null; 'after'",
+    "& { 'in' }; $?",
+    "& { Write-Error 'x' 2>$null }; $?",
+    "& ([ScriptBlock]::Create('$q = 5; \"q $q\"')); \"[$q]\"",
+    "& { exit 3 }; 'never'",
+    "Write-Error 'e' 2>$null; $y = $?; $y",
+    "[Text.Encoding]::UTF8.GetString([Convert]::FromBase64String('aMOpIQ=='))",
 };
 
 std::string read_file(const fs::path& path) {
@@ -425,6 +435,18 @@ std::string session_line(const std::string& run_file, const std::string& script,
          " end`n\"); [Console]::Out.Flush(); [Console]::Error.Flush()\n";
 }
 
+// The same without a `try` around the script: the run on one line, which a terminating error
+// ends as it would end a separate run, and the end markers on a line of their own, reading
+// whether the first line got to its end.
+std::string session_lines_without_try(const std::string& run_file, const std::string& script,
+                                      const std::string& nonce) {
+  return "$global:LASTEXITCODE = $null; $Error.Clear(); $global:zyneEnded" + nonce +
+         " = $false; & '" + run_file + "' '" + base64_of(script) + "'; $global:zyneEnded" + nonce +
+         " = $true\n[Console]::Out.Write(\"`n" + nonce + " end $(if ($global:zyneEnded" + nonce +
+         ") { $LASTEXITCODE } else { 1 })`n\"); [Console]::Error.Write(\"`n" + nonce +
+         " end`n\"); [Console]::Out.Flush(); [Console]::Error.Flush()\n";
+}
+
 struct SessionCase {
   std::string script;
   bool as_separate_run = true;  // the session answers as a separate -Command run would
@@ -483,7 +505,11 @@ std::vector<SessionAnswer> session_answers(const std::string& out, const std::st
   return answers;
 }
 
-TEST_F(AgainstPowerShell7, ScriptsOnStandardInputAnswerAsSeparateRuns) {
+using SessionLine = std::string (*)(const std::string&, const std::string&, const std::string&);
+
+// Runs the table twice in one `-Command -` process of each, the stand-in and PowerShell 7.
+// `all_as_separate`: every case, not only those marked, answers as a separate run.
+void expect_session_answers(SessionLine line_of, bool all_as_separate) {
   MachineFolder folder;
   StandInEnvironment environment(folder.root());
   const fs::path dir = fs::temp_directory_path() / ("zyne-session-" + std::to_string(::getpid()));
@@ -494,7 +520,7 @@ TEST_F(AgainstPowerShell7, ScriptsOnStandardInputAnswerAsSeparateRuns) {
   std::size_t count = 0;
   for (int round = 0; round < 2; ++round) {
     for (const auto& one : kSessionCases) {
-      input += session_line(run_file, one.script, "N" + std::to_string(count++));
+      input += line_of(run_file, one.script, "N" + std::to_string(count++));
     }
   }
   const std::vector<std::string> arguments = {"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
@@ -514,7 +540,7 @@ TEST_F(AgainstPowerShell7, ScriptsOnStandardInputAnswerAsSeparateRuns) {
       EXPECT_EQ(error_view_lines(ours[i].err), error_view_lines(theirs[i].err)) << one.script;
     }
     EXPECT_EQ(ours[i].code, theirs[i].code) << one.script;
-    if (one.as_separate_run) {
+    if (one.as_separate_run || all_as_separate) {
       const ProgramRun alone = run_script_program(one.script);
       EXPECT_EQ(ours[i].code, std::to_string(alone.exit_code)) << one.script;
       EXPECT_EQ(normalized(ours[i].out), normalized(alone.out)) << one.script;
@@ -523,6 +549,16 @@ TEST_F(AgainstPowerShell7, ScriptsOnStandardInputAnswerAsSeparateRuns) {
       }
     }
   }
+}
+
+TEST_F(AgainstPowerShell7, ScriptsOnStandardInputAnswerAsSeparateRuns) {
+  expect_session_answers(session_line, false);
+}
+
+// Without the `try`, an error that ends only its statement in a separate run ends only its
+// statement here too: every case answers as a separate run.
+TEST_F(AgainstPowerShell7, ScriptsOnStandardInputWithoutATryAnswerAsSeparateRunsAlways) {
+  expect_session_answers(session_lines_without_try, true);
 }
 
 // Every script the program can run, with a name for the failure message.
