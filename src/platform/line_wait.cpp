@@ -31,9 +31,12 @@ bool only_line_on_its_way(std::string_view buffer, std::string_view start) {
   return line.size() <= start.size() ? start.starts_with(line) : line.starts_with(start);
 }
 
-Result<ChildStreams, ChildError> read_lines(std::string* const (&buffers)[2],
-                                            std::string_view out_start, std::string_view err_start,
-                                            bool nothing_else_on_error, const ReadMore& read_more) {
+Result<ChildStreams, ChildError> LineReadingChild::read_until(std::string_view out_start,
+                                                              std::string_view err_start,
+                                                              std::chrono::milliseconds limit,
+                                                              bool nothing_else_on_error) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  std::string* const buffers[2] = {&out_buffer, &err_buffer};
   const std::string_view starts[2] = {out_start, err_start};
   std::optional<TakenLine> taken[2];
   while (true) {
@@ -42,15 +45,15 @@ Result<ChildStreams, ChildError> read_lines(std::string* const (&buffers)[2],
         taken[i] = take_through_line(*buffers[i], starts[i]);
       }
     }
-    if (nothing_else_on_error && !taken[1] && !only_line_on_its_way(*buffers[1], err_start)) {
-      return ChildError{*buffers[1], ChildFault::kErrorOutput};
+    if (nothing_else_on_error && !taken[1] && !only_line_on_its_way(err_buffer, err_start)) {
+      return ChildError{err_buffer, ChildFault::kErrorOutput};
     }
     if (taken[0] && taken[1]) {
       return ChildStreams{std::move(taken[0]->before), std::move(taken[1]->before),
                           std::move(taken[0]->line), std::move(taken[1]->line)};
     }
     const bool waiting[2] = {!taken[0], !taken[1]};
-    if (Result<void, ChildError> read = read_more(waiting); !read) {
+    if (Result<void, ChildError> read = read_more(waiting, deadline); !read) {
       return read.failure();
     }
   }

@@ -78,12 +78,14 @@ class BrokenPipeHeld {
   bool was_pending_ = false;
 };
 
-class PosixKeptChild final : public KeptChild {
+class PosixKeptChild final : public LineReadingChild {
  public:
   PosixKeptChild(pid_t pid, UniqueFd input, UniqueFd output, UniqueFd error)
       : pid_(pid), input_(std::move(input)) {
     streams_[0].fd = std::move(output);
     streams_[1].fd = std::move(error);
+    streams_[0].buffer = &out_buffer;
+    streams_[1].buffer = &err_buffer;
   }
 
   ~PosixKeptChild() override {
@@ -126,25 +128,16 @@ class PosixKeptChild final : public KeptChild {
     return {};
   }
 
-  Result<ChildStreams, ChildError> read_until(std::string_view out_start,
-                                              std::string_view err_start,
-                                              std::chrono::milliseconds limit,
-                                              bool nothing_else_on_error) override {
-    const Clock::time_point deadline = Clock::now() + limit;
-    return read_lines({&streams_[0].buffer, &streams_[1].buffer}, out_start, err_start,
-                      nothing_else_on_error,
-                      [&](const bool(&waiting)[2]) { return read_some(waiting, deadline); });
-  }
-
  private:
   struct Stream {
     UniqueFd fd;
-    std::string buffer;
+    std::string* buffer = nullptr;  // the base's buffer of this stream
     bool ended = false;
   };
 
   // Waits for the streams still short of their line and reads what they have.
-  Result<void, ChildError> read_some(const bool (&waiting)[2], Clock::time_point deadline) {
+  Result<void, ChildError> read_more(const bool (&waiting)[2],
+                                     Clock::time_point deadline) override {
     pollfd polled[2];
     for (int i = 0; i < 2; ++i) {
       if (waiting[i] && streams_[i].ended) {
@@ -171,7 +164,7 @@ class PosixKeptChild final : public KeptChild {
       }
       const ssize_t got = ::read(polled[i].fd, buffer, sizeof buffer);
       if (got > 0) {
-        streams_[i].buffer.append(buffer, static_cast<std::size_t>(got));
+        streams_[i].buffer->append(buffer, static_cast<std::size_t>(got));
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         streams_[i].ended = true;
       }

@@ -102,7 +102,7 @@ struct Stream {
   UniqueHandle pipe;
   Pending read;
   char buffer[65536];
-  std::string data;
+  std::string* data = nullptr;  // the child's buffer of this stream
   bool ended = false;
 
   // Keeps one read pending; a read that completes at once is taken in, and the next one started.
@@ -125,20 +125,22 @@ struct Stream {
     read.pending = false;
     DWORD got = 0;
     if (::GetOverlappedResult(pipe.get(), &read.overlapped, &got, FALSE)) {
-      data.append(buffer, got);
+      data->append(buffer, got);
     } else {
       ended = true;
     }
   }
 };
 
-class Win32KeptChild final : public KeptChild {
+class Win32KeptChild final : public LineReadingChild {
  public:
   Win32KeptChild(win32::StartedChild child, UniqueHandle input, UniqueHandle output,
                  UniqueHandle error)
       : child_(std::move(child)), input_(std::move(input)) {
     streams_[0].pipe = std::move(output);
     streams_[1].pipe = std::move(error);
+    streams_[0].data = &out_buffer;
+    streams_[1].data = &err_buffer;
   }
 
   ~Win32KeptChild() override {
@@ -181,16 +183,6 @@ class Win32KeptChild final : public KeptChild {
     return {};
   }
 
-  Result<ChildStreams, ChildError> read_until(std::string_view out_start,
-                                              std::string_view err_start,
-                                              std::chrono::milliseconds limit,
-                                              bool nothing_else_on_error) override {
-    const Clock::time_point deadline = Clock::now() + limit;
-    return read_lines({&streams_[0].data, &streams_[1].data}, out_start, err_start,
-                      nothing_else_on_error,
-                      [&](const bool(&waiting)[2]) { return read_some(waiting, deadline); });
-  }
-
  private:
   static ChildError broken_or_failed() {
     const DWORD code = ::GetLastError();
@@ -201,16 +193,17 @@ class Win32KeptChild final : public KeptChild {
   }
 
   // Waits for the streams still short of their line, or the child's exit, and takes what came.
-  Result<void, ChildError> read_some(const bool (&waiting)[2], Clock::time_point deadline) {
+  Result<void, ChildError> read_more(const bool (&waiting)[2],
+                                     Clock::time_point deadline) override {
     HANDLE waits[3];
     DWORD count = 0;
     for (int i = 0; i < 2; ++i) {
       if (!waiting[i]) {
         continue;
       }
-      const std::size_t had = streams_[i].data.size();
+      const std::size_t had = streams_[i].data->size();
       streams_[i].start_reading();
-      if (streams_[i].data.size() != had) {
+      if (streams_[i].data->size() != had) {
         return {};  // bytes came at once: look for the line first
       }
       if (streams_[i].ended) {
