@@ -4,7 +4,7 @@
 // on a simulated PC, each start slowed by a wrapper to the third of a second that Windows
 // PowerShell takes (as the window tests do), with the two sides in turns within one benchmark so
 // that the machine's load hits each alike. Counters: the ratio of the medians ("x_apply",
-// "x_optimize") and the medians themselves.
+// "x_optimize", "x_one_process" for the flow in one PowerShell) and the medians themselves.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dedada/flow_sessions.h"
 #include "dedada/journaled_actions.h"
 #include "dedada/language_mode.h"
 #include "dedada/powershell_runner.h"
@@ -129,6 +130,44 @@ void BM_ApplyWithPriorState(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyWithPriorState)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// "Optimize now" as the page runs it: begin_flow, the restore point, then each recommended tweak
+// journaled, in separate processes or in the flow's one PowerShell.
+void optimize_flow(const std::vector<std::string>& ids, bool one_process) {
+  const std::string group =
+      one_process ? zyne::dedada::begin_flow_in_session("optimize", ids, run_powershell)
+                  : zyne::dedada::begin_flow("optimize", ids, run_powershell);
+  const zyne::dedada::ScriptRunner run = one_process
+                                             ? zyne::dedada::flow_runner(group, run_powershell)
+                                             : zyne::dedada::ScriptRunner(run_powershell);
+  must(zyne::maintenance::journaled_restore_point(group, run));
+  for (const std::string& id : ids) {
+    static_cast<void>(zyne::dedada::journaled_apply(id, group, run));
+  }
+  zyne::dedada::end_flow(group);
+}
+
+// Runs `first` and `second` once each per round on a fresh PC, each going first in every other
+// round so that a drift in the machine's load meets both; answers their times.
+std::pair<std::vector<double>, std::vector<double>> in_turns(benchmark::State& state,
+                                                             const SlowStandIn& stand_in,
+                                                             const std::function<void()>& first,
+                                                             const std::function<void()>& second) {
+  std::pair<std::vector<double>, std::vector<double>> times;
+  bool first_first = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      stand_in.reset();
+      if ((side == 0) == first_first) {
+        times.first.push_back(seconds_of(first));
+      } else {
+        times.second.push_back(seconds_of(second));
+      }
+    }
+    first_first = !first_first;
+  }
+  return times;
+}
+
 void BM_OptimizeNow(benchmark::State& state) {
   SlowStandIn stand_in;
   const std::vector<std::string> ids = recommended_ids();
@@ -138,34 +177,28 @@ void BM_OptimizeNow(benchmark::State& state) {
       static_cast<void>(zyne::dedada::apply_tweak(id, run_powershell));
     }
   };
-  const auto journaled_flow = [&] {
-    const std::string group = zyne::dedada::begin_flow("optimize", ids, run_powershell);
-    must(zyne::maintenance::journaled_restore_point(group, run_powershell));
-    for (const std::string& id : ids) {
-      static_cast<void>(zyne::dedada::journaled_apply(id, group, run_powershell));
-    }
-    zyne::dedada::end_flow(group);
-  };
-  std::vector<double> bare;
-  std::vector<double> journaled;
-  bool bare_first = true;
-  for (auto _ : state) {
-    // Each side goes first in every other round, so a drift in the machine's load meets both.
-    for (int side = 0; side < 2; ++side) {
-      stand_in.reset();
-      if ((side == 0) == bare_first) {
-        bare.push_back(seconds_of(bare_flow));
-      } else {
-        journaled.push_back(seconds_of(journaled_flow));
-      }
-    }
-    bare_first = !bare_first;
-  }
+  const auto [bare, journaled] =
+      in_turns(state, stand_in, bare_flow, [&] { optimize_flow(ids, false); });
   state.counters["bare_s"] = median(bare);
   state.counters["journaled_s"] = median(journaled);
   state.counters["x_optimize"] = median(journaled) / median(bare);
 }
 BENCHMARK(BM_OptimizeNow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same journaled "Optimize now" in the flow's one PowerShell against separate processes.
+// Counters: "x_one_process" (the goal: at most 0.15), the medians. The PowerShell that tells the
+// language mode, once per program, is started before the measurements.
+void BM_OptimizeNowInOneProcess(benchmark::State& state) {
+  SlowStandIn stand_in;
+  const std::vector<std::string> ids = recommended_ids();
+  static_cast<void>(zyne::dedada::powershell_language_mode());
+  const auto [separate, one] = in_turns(
+      state, stand_in, [&] { optimize_flow(ids, false); }, [&] { optimize_flow(ids, true); });
+  state.counters["separate_s"] = median(separate);
+  state.counters["one_process_s"] = median(one);
+  state.counters["x_one_process"] = median(one) / median(separate);
+}
+BENCHMARK(BM_OptimizeNowInOneProcess)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // "Clean all" (the seven cleanup actions, journaled, as the page sends them) against one bare
 // start of the slowed stand-in, and against the same actions step by step. Counters: "x_start"

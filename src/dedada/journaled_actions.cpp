@@ -4,6 +4,7 @@
 
 #include "dedada/applied_store.h"
 #include "dedada/flow_groups.h"
+#include "dedada/flow_sessions.h"
 #include "dedada/journal.h"
 #include "dedada/journal_index.h"
 #include "dedada/journal_origin.h"
@@ -169,6 +170,13 @@ std::string begin_flow(std::string_view flow, const std::vector<std::string>& id
   return group;
 }
 
+std::string begin_flow_in_session(std::string_view flow, const std::vector<std::string>& ids,
+                                  ScriptRunner separate) {
+  std::string group = hold_flow(flow);
+  capture_priors(group, ids, flow_runner(group, std::move(separate)));
+  return group;
+}
+
 void capture_priors(std::string_view group, const std::vector<std::string>& ids,
                     const ScriptRunner& run) {
   if (ids.empty()) {
@@ -202,6 +210,7 @@ void capture_priors(std::string_view group, const std::vector<std::string>& ids,
 
 void end_flow(std::string_view group) {
   forget_flow(group);
+  end_flow_session(group);
 }
 
 std::string no_prior_text(std::string_view id) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dedada/journal_entry.h"
+#include "dedada/language_mode.h"
 #include "dedada/powershell_runner.h"
 #include "platform/result.h"
 
@@ -33,6 +34,11 @@ Result<void> journaled_revert(std::string_view id, const std::optional<std::stri
 // need one, held for the flow's applies. Ids that are not tweaks are left out. Answers the group.
 std::string begin_flow(std::string_view flow, const std::vector<std::string>& ids,
                        const ScriptRunner& run);
+// begin_flow whose scripts, the capture's first, run in the flow's one PowerShell
+// (flow_sessions.h) until end_flow, or through `separate` where there is no session.
+std::string begin_flow_in_session(std::string_view flow, const std::vector<std::string>& ids,
+                                  ScriptRunner separate = run_powershell_in_language_mode);
+// Forgets the group and ends its PowerShell.
 void end_flow(std::string_view group);
 
 // begin_flow's capture for a group begun already (a flow that makes its restore point first): one

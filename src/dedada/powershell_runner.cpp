@@ -1,20 +1,25 @@
 #include "dedada/powershell_runner.h"
 
+#include <iterator>
+
 #include "dedada/code_page_text.h"
 #include "platform/platform.h"
 
 namespace zyne::dedada {
 
 Result<std::string> run_powershell(std::string_view script) {
+  std::vector<std::string> args(std::begin(kPowerShellArguments), std::end(kPowerShellArguments));
+  args.emplace_back("-Command");
+  args.emplace_back(script);
   Result<platform::ChildOutput> child =
-      platform::run_child("powershell",
-                          {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass",
-                           "-Command", std::string(script)},
-                          platform::powershell_child_start());
+      platform::run_child("powershell", args, platform::powershell_child_start());
   if (!child) {
     return Error{"powershell start fout: " + child.error()};
   }
-  const platform::ChildOutput& output = child.value();
+  return powershell_answer(child.value());
+}
+
+Result<std::string> powershell_answer(const platform::ChildOutput& output) {
   // Both streams are written in the same code page: Windows PowerShell's Console.Out and
   // Console.Error share the console's output encoding.
   const unsigned code_page = platform::child_console_code_page();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "platform/result.h"
 
 namespace zyne::dedada {
@@ -13,6 +14,16 @@ namespace zyne::dedada {
 // when that is blank), or "powershell start fout: ..." when the process cannot start.
 // Callable from any thread; calls share nothing.
 Result<std::string> run_powershell(std::string_view script);
+
+// How run_powershell judges a PowerShell that has ended with `output`: exit code 0 answers the
+// trimmed standard output, anything else the trimmed standard error or "onbekende fout bij
+// uitvoeren", both read in the child console's code page. A flow's kept PowerShell answers each
+// of its scripts by the same rule.
+Result<std::string> powershell_answer(const platform::ChildOutput& output);
+
+// The arguments every PowerShell child starts with, before the one that says what to run.
+inline constexpr std::string_view kPowerShellArguments[] = {"-NoProfile", "-NonInteractive",
+                                                            "-ExecutionPolicy", "Bypass"};
 
 // run_powershell's answer for a failed run that wrote nothing to standard error.
 inline constexpr std::string_view kUnknownRunFailureText = "onbekende fout bij uitvoeren";

@@ -1,5 +1,6 @@
 #include "dedada/prior_state_codec.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "dedada/utf8_text.h"
@@ -61,6 +62,24 @@ std::optional<std::vector<unsigned char>> decode_base64(std::string_view text) {
 }
 
 }  // namespace
+
+std::string encode_base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+    unsigned value = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      value = (value << 8) | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0U);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      text.push_back(i <= count ? kDigits[(value >> (18 - 6 * i)) & 63] : '=');
+    }
+  }
+  return text;
+}
 
 std::optional<std::vector<unsigned char>> decode_bytes_token(std::string_view token) {
   if (!token.starts_with('b')) {

@@ -14,6 +14,9 @@ std::optional<std::string> decode_text_token(std::string_view token);
 // A token "b" followed by base64 of raw bytes.
 std::optional<std::vector<unsigned char>> decode_bytes_token(std::string_view token);
 
+// Standard base64 of `bytes`, with padding: what [Convert]::FromBase64String reads.
+std::string encode_base64(std::string_view bytes);
+
 // Lower-case hex of bytes, and back (nullopt for odd length or a non-hex digit).
 std::string to_hex(const std::vector<unsigned char>& bytes);
 std::optional<std::vector<unsigned char>> from_hex(std::string_view hex);

@@ -245,8 +245,9 @@ Result<ApplyReport> apply_profile(const Profile& profile, const FleetSystem& sys
                  "; nothing was changed. Run it from an elevated prompt or as SYSTEM"};
   }
   const FlowGroup flow(system.run);
+  const dedada::ScriptRunner run = system.flow_runner ? system.flow_runner(flow.id()) : system.run;
   if (profile.restore_point) {
-    if (Result<void> point = maintenance::journaled_restore_point(flow.id(), system.run); !point) {
+    if (Result<void> point = maintenance::journaled_restore_point(flow.id(), run); !point) {
       return Error{"the restore point could not be made, so nothing was changed: " + point.error()};
     }
     report.restore_point = RestorePoint::kCreated;
@@ -259,16 +260,16 @@ Result<ApplyReport> apply_profile(const Profile& profile, const FleetSystem& sys
       to_apply.push_back(change->id);
     }
   }
-  dedada::capture_priors(flow.id(), to_apply, system.run);
+  dedada::capture_priors(flow.id(), to_apply, run);
   for (TweakChange& change : report.tweaks) {
     if (change.outcome != Outcome::kWouldChange) {
       continue;
     }
-    Result<void> done = run_change(change.before, flow.id(), system.run);
+    Result<void> done = run_change(change.before, flow.id(), run);
     change.outcome = done ? Outcome::kChanged : Outcome::kFailed;
     change.why = done ? "" : done.error();
   }
-  if (Result<void> confirmed = confirm_changes(report.tweaks, system.run); !confirmed) {
+  if (Result<void> confirmed = confirm_changes(report.tweaks, run); !confirmed) {
     return Error{confirmed.error()};
   }
   report.compliant = true;

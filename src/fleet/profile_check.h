@@ -24,6 +24,9 @@ struct FleetSystem {
   bool local_system = false;
   // Whether the program holds administrator rights; asked only before machine-wide changes.
   std::function<bool()> elevated;
+  // The runner of the scripts of the flow `group` that puts the PC right (one PowerShell for the
+  // whole flow in the program); `run` itself when empty.
+  std::function<dedada::ScriptRunner(const std::string& group)> flow_runner = nullptr;
 };
 
 // Why a per-user tweak is left alone when the program runs as LocalSystem.

@@ -4,6 +4,7 @@
 // the OS: nothing outside src/platform includes an OS header. One backend per OS implements it
 // (posix/ here; a Win32 backend slots in beside it without touching the callers).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -55,6 +56,51 @@ struct ChildStart {
 };
 Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args,
                               const ChildStart& start = {});
+
+// A child process that stays running and is talked to a line at a time: standard input on a pipe
+// kept open, standard output and error each on a pipe read as the child writes. Started like
+// run_child's children (program found the same way, no window, only its three standard handles
+// inherited). Destroying it closes its standard input, gives the child a moment to end by itself,
+// then ends it and waits for it: no child outlives the object, none is left unreaped. One thread
+// at a time may call it.
+struct ChildStreams {
+  std::string out;       // raw bytes of standard output before the line asked for
+  std::string err;       // the same of standard error
+  std::string out_line;  // the line of standard output asked for, without its line end
+  std::string err_line;  // the same of standard error
+};
+
+// Why talking to a kept child failed. kEnded: a stream closed (the child ended) before its line
+// came. kTimedOut: the time limit passed first. kErrorOutput: the child wrote to standard error
+// where the caller asked it to write nothing but its line. kOther: a pipe failed.
+enum class ChildFault { kEnded, kTimedOut, kErrorOutput, kOther };
+
+struct ChildError {
+  std::string text;
+  ChildFault fault = ChildFault::kOther;
+};
+
+class KeptChild {
+ public:
+  virtual ~KeptChild() = default;
+  // Writes `line` and a line feed to the child's standard input, waiting at most `limit` for the
+  // child to take it.
+  virtual Result<void, ChildError> write_line(std::string_view line,
+                                              std::chrono::milliseconds limit) = 0;
+  // Reads standard output until a whole line that starts with `out_start` and standard error
+  // until one that starts with `err_start`, both at the same time, for at most `limit` in all.
+  // What came before each line, and the lines themselves, are answered; bytes after them are
+  // kept for the next call. With `nothing_else_on_error`, anything else on standard error before
+  // its line fails at once (kErrorOutput, the bytes as the text), without waiting for the limit.
+  virtual Result<ChildStreams, ChildError> read_until(std::string_view out_start,
+                                                      std::string_view err_start,
+                                                      std::chrono::milliseconds limit,
+                                                      bool nothing_else_on_error = false) = 0;
+};
+
+Result<std::unique_ptr<KeptChild>> start_kept_child(const std::string& program,
+                                                    const std::vector<std::string>& args,
+                                                    const ChildStart& start = {});
 
 // How every PowerShell child starts: in the system folder (System32; "/" on POSIX), never in the
 // program's or the current folder, where anyone may have put a file a script's bare name would

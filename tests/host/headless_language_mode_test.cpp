@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -66,6 +69,56 @@ TEST_F(HeadlessLanguageMode, InFullLanguageUndoWorksAsBefore) {
                                 "\n");
   ASSERT_EQ(history.size(), 1u);
   EXPECT_TRUE(history[0]["ok"]["language_mode_note"].is_null());
+}
+
+// A flow of one zyne-headless (begin_flow, two grouped applies, end_flow), the group read from
+// its answer. Answers what the stand-in ran: each entry a line it read on standard input (a flow's
+// one PowerShell) or a script it was given by -Command.
+std::vector<json> scripts_of_a_flow(const std::filesystem::path& root) {
+  const std::filesystem::path journal = root / "stand-in-journal.jsonl";
+  // clang-format off
+  const std::string flow =
+      "coproc H { \"$0\"; }\n"
+      "echo '{\"id\":1,\"cmd\":\"begin_flow\",\"args\":{\"flow\":\"optimize\","
+      "\"ids\":[\"keyboard_fast\",\"nagle_off\"]}}' >&${H[1]}\n"
+      "read -r a <&${H[0]}; echo \"$a\"\n"
+      "g=$(echo \"$a\" | sed 's/.*\"group\":\"\\([0-9a-f]*\\)\".*/\\1/')\n"
+      "for id in keyboard_fast nagle_off; do\n"
+      "  echo '{\"id\":2,\"cmd\":\"apply_tweak\",\"args\":{\"id\":\"'$id'\",\"group\":\"'$g'\"}}' >&${H[1]}\n"
+      "  read -r a <&${H[0]}; echo \"$a\"\n"
+      "done\n"
+      "echo '{\"id\":3,\"cmd\":\"end_flow\",\"args\":{\"group\":\"'$g'\"}}' >&${H[1]}\n"
+      "read -r a <&${H[0]}; echo \"$a\"\n"
+      "exec {H[1]}>&-\n"
+      "wait\n";
+  // clang-format on
+  const Result<platform::ChildOutput> child = platform::run_child(
+      "env", {"WINSIM_JOURNAL=" + journal.string(), "bash", "-c", flow, ZYNE_HEADLESS});
+  EXPECT_TRUE(child.ok() && child.value().out.find("\"err\"") == std::string::npos)
+      << (child.ok() ? child.value().out : child.error());
+  std::vector<json> ran;
+  std::ifstream lines(journal);
+  for (std::string line; std::getline(lines, line);) {
+    ran.push_back(json::parse(line));
+  }
+  return ran;
+}
+
+std::size_t lines_of_one_powershell(const std::vector<json>& ran) {
+  return static_cast<std::size_t>(std::count_if(ran.begin(), ran.end(), [](const json& run) {
+    return run["script"].get<std::string>().find("run-script.ps1") != std::string::npos;
+  }));
+}
+
+// The flow's capture and applies run in its one PowerShell (after the empty script that opens it),
+// but under Constrained Language, which refuses what run-script.ps1 calls, each in its own.
+TEST_F(HeadlessLanguageMode, AFlowRunsInOnePowerShellOnlyInFullLanguage) {
+  EXPECT_EQ(lines_of_one_powershell(scripts_of_a_flow(root_)), 4u);
+  std::filesystem::remove(root_ / "stand-in-journal.jsonl");
+  winsim({"set", "language-mode", "ConstrainedLanguage"});
+  const std::vector<json> constrained = scripts_of_a_flow(root_);
+  EXPECT_EQ(lines_of_one_powershell(constrained), 0u);
+  EXPECT_GE(constrained.size(), 2u);
 }
 
 }  // namespace

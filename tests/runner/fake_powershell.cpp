@@ -8,6 +8,8 @@
 //   cwd                          write its working folder, hex-encoded, on a line
 //   sleep MS                     pause
 //   exit CODE                    end now with CODE (the default end is exit code 0)
+//   lines                        then read standard input a line at a time and run each line's
+//                                instructions as they come, until its end (then end with 0)
 //   --                           stop reading: the rest of the script is free text
 // Any other script: sleep ZYNE_FAKE_POWERSHELL_SLEEP_MS, then end with
 // ZYNE_FAKE_POWERSHELL_EXIT_CODE (0); the names are the program's own, so they reach the child
@@ -28,6 +30,8 @@ extern char** environ;
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,14 +113,24 @@ long env_number(const char* name) {
   return value == nullptr ? 0 : std::strtol(value, nullptr, 10);
 }
 
-int run(const std::vector<std::string>& argv) {
-  const int argc = static_cast<int>(argv.size());
-  const std::string script = argc > 1 ? argv[argc - 1] : "";
-  if (script.rfind("fake:", 0) != 0) {
-    sleep_ms(env_number("ZYNE_FAKE_POWERSHELL_SLEEP_MS"));
-    return static_cast<int>(env_number("ZYNE_FAKE_POWERSHELL_EXIT_CODE"));
+std::optional<int> run_words(std::istringstream& words, const std::vector<std::string>& argv);
+
+// Each line of standard input as a script of its own, as a kept child is talked to.
+int run_lines(const std::vector<std::string>& argv) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    std::istringstream words(line);
+    if (const std::optional<int> code = run_words(words, argv))
+      return *code;
   }
-  std::istringstream words(script.substr(5));
+  return 0;
+}
+
+// Runs the instructions in `words`: an exit code when one ends the program, else nothing.
+std::optional<int> run_words(std::istringstream& words, const std::vector<std::string>& argv) {
+  const int argc = static_cast<int>(argv.size());
   std::string word;
   while (words >> word) {
     if (word == "out" || word == "err") {
@@ -147,6 +161,8 @@ int run(const std::vector<std::string>& argv) {
       long ms = 0;
       words >> ms;
       sleep_ms(ms);
+    } else if (word == "lines") {
+      return run_lines(argv);
     } else if (word == "--") {
       break;
     } else if (word == "exit") {
@@ -158,7 +174,18 @@ int run(const std::vector<std::string>& argv) {
       return 121;
     }
   }
-  return 0;
+  return std::nullopt;
+}
+
+int run(const std::vector<std::string>& argv) {
+  const int argc = static_cast<int>(argv.size());
+  const std::string script = argc > 1 ? argv[argc - 1] : "";
+  if (script.rfind("fake:", 0) != 0) {
+    sleep_ms(env_number("ZYNE_FAKE_POWERSHELL_SLEEP_MS"));
+    return static_cast<int>(env_number("ZYNE_FAKE_POWERSHELL_EXIT_CODE"));
+  }
+  std::istringstream words(script.substr(5));
+  return run_words(words, argv).value_or(0);
 }
 
 }  // namespace
@@ -166,6 +193,7 @@ int run(const std::vector<std::string>& argv) {
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   // Bytes out exactly as given: no CR inserted before LF.
+  _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
   _setmode(2, _O_BINARY);
   std::vector<std::string> arguments;

@@ -44,14 +44,34 @@ export function freshWorld(binDir, {powershellStartSeconds = 0} = {}) {
   const runnerArguments = ['-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-Command'];
   const powershell = (script) => execFileSync('powershell', [...runnerArguments, script],
                                               {env, encoding: 'utf8', stdio: 'pipe'});
-  // Every script the stand-in ran, in order: {script, exit}.
+  // Every script the stand-in ran, in order: {script, exit}. A flow's scripts reach its one
+  // PowerShell as lines that run run-script.ps1 with the script's base64: each such line is listed
+  // as the script it carried (the exit is the line's); the lines of end markers after them, and
+  // the empty script that opens the session, are left out.
   const ranScripts = () => !fs.existsSync(journal) ? [] :
-      fs.readFileSync(journal, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+      fs.readFileSync(journal, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line))
+          .map(carriedScript).filter(Boolean);
   // The program's own record of what it applied.
   const applied = () => JSON.parse(
       fs.readFileSync(path.join(env.XDG_CONFIG_HOME, 'ZYNE Zazevi', 'applied.json'), 'utf8'));
   winsim('init');
   return {root, env, opened, winsim, powershell, ranScripts, applied};
+}
+
+// The lines of a flow's one PowerShell: the run of a script, and the end lines written after it.
+const sessionRun = /^\$global:LASTEXITCODE = \$null; \$Error\.Clear\(\); \$global:zyneEnded[0-9a-f]+ = \$false; & '[^']*run-script\.ps1' '([A-Za-z0-9+/=]*)'/;
+const sessionEnd = /^\[Console\]::Out\.Write\("`n[0-9a-f]+ end \$\(if \(\$global:zyneEnded/;
+
+function carriedScript(run) {
+  if (sessionEnd.test(run.script)) {
+    return null;
+  }
+  const found = sessionRun.exec(run.script);
+  if (!found) {
+    return run;
+  }
+  const script = Buffer.from(found[1], 'base64').toString('utf8');
+  return script === '' ? null : {...run, script};
 }
 
 export function screenshotter(artefacts) {

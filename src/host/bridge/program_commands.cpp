@@ -2,6 +2,7 @@
 // function of the tweak engine or of maintenance to the wire; those functions never see JSON.
 
 #include "dedada/change_preview.h"
+#include "dedada/flow_sessions.h"
 #include "dedada/journal_history.h"
 #include "dedada/journaled_actions.h"
 #include "dedada/language_mode.h"
@@ -163,31 +164,32 @@ std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
        {id, group},
        RunsOn::kPool,
        [](const Arguments& args) {
-         return null_or_error(dedada::journaled_apply(args.text(0), args.optional_text(1),
-                                                      dedada::run_powershell_in_language_mode));
+         return null_or_error(dedada::journaled_apply(
+             args.text(0), args.optional_text(1), dedada::runner_of_group(args.optional_text(1))));
        },
        tweak_changed},
       {"revert_tweak",
        {id, group},
        RunsOn::kPool,
        [](const Arguments& args) {
-         return null_or_error(dedada::journaled_revert(args.text(0), args.optional_text(1),
-                                                       dedada::run_powershell_in_language_mode));
+         return null_or_error(dedada::journaled_revert(
+             args.text(0), args.optional_text(1), dedada::runner_of_group(args.optional_text(1))));
        },
        tweak_changed},
       {"run_cleanup",
        {ids, group},
        RunsOn::kPool,
        [](const Arguments& args) -> HandlerResult {
-         return wire::encode(maintenance::journaled_cleanup(
-             args.text_list(0), args.optional_text(1), dedada::run_powershell_in_language_mode));
+         return wire::encode(
+             maintenance::journaled_cleanup(args.text_list(0), args.optional_text(1),
+                                            dedada::runner_of_group(args.optional_text(1))));
        }},
       {"create_restore_point",
        {group},
        RunsOn::kPool,
        [](const Arguments& args) {
          return null_or_error(maintenance::journaled_restore_point(
-             args.optional_text(0), dedada::run_powershell_in_language_mode));
+             args.optional_text(0), dedada::runner_of_group(args.optional_text(0))));
        }},
       // Reads the system, never the record: one PowerShell run for the whole set.
       {"detect_tweaks",
@@ -206,13 +208,13 @@ std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
        {},
        RunsOn::kPool,
        [](const Arguments&) { return accounts_of(platform::session_accounts()); }},
-      // A flow's one snapshot run for the tweaks it will apply.
+      // A flow's one snapshot run for the tweaks it will apply; the flow's scripts, this one
+      // first, then run in one PowerShell until end_flow.
       {"begin_flow",
        {{"flow", ArgKind::kText}, ids},
        RunsOn::kPool,
        [](const Arguments& args) -> HandlerResult {
-         return wire::encode_group(dedada::begin_flow(args.text(0), args.text_list(1),
-                                                      dedada::run_powershell_in_language_mode));
+         return wire::encode_group(dedada::begin_flow_in_session(args.text(0), args.text_list(1)));
        }},
       {"end_flow",
        {{"group", ArgKind::kText}},
@@ -232,7 +234,7 @@ std::shared_ptr<const CommandTable> program_commands(FileDialogs dialogs) {
        RunsOn::kPool,
        [](const Arguments& args) {
          return null_or_error(dedada::undo_tweak(args.text(0), args.optional_text(1),
-                                                 dedada::run_powershell_in_language_mode,
+                                                 dedada::runner_of_group(args.optional_text(1)),
                                                  args.optional_text(2)));
        },
        tweak_changed},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "dedada/flow_sessions.h"
 #include "dedada/language_mode.h"
 #include "dedada/powershell_runner.h"
 #include "host/bridge/command_bridge.h"
@@ -41,7 +42,8 @@ zyne::fleet::FleetSystem this_pc() {
             return zyne::host::decide_elevation(zyne::host::judge_elevation_answer(check),
                                                 zyne::platform::token_elevated())
                 .value_or(false);
-          }};
+          },
+          [](const std::string& group) { return zyne::dedada::flow_runner(group); }};
 }
 
 }  // namespace

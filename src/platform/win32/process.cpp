@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/win32/child_process.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_programs.h"
 #include "platform/win32/wide_text.h"
-#include "platform/windows_command_line.h"
 
 namespace zyne::platform {
 namespace {
@@ -55,42 +55,6 @@ Result<UniqueHandle> open_null_input() {
   return null_device;
 }
 
-// The attribute list that names the only handles the child inherits.
-class InheritedHandles {
- public:
-  explicit InheritedHandles(HANDLE input, HANDLE output, HANDLE error)
-      : handles_{input, output, error} {
-    SIZE_T size = 0;
-    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    storage_.resize(size);
-    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-    ok_ = ::InitializeProcThreadAttributeList(list_, 1, 0, &size) &&
-          ::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_,
-                                      sizeof handles_, nullptr, nullptr);
-  }
-  ~InheritedHandles() {
-    if (list_ != nullptr) {
-      ::DeleteProcThreadAttributeList(list_);
-    }
-  }
-  InheritedHandles(const InheritedHandles&) = delete;
-  InheritedHandles& operator=(const InheritedHandles&) = delete;
-
-  bool ok() const { return ok_; }
-  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
-
- private:
-  HANDLE handles_[3];
-  std::string storage_;
-  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
-  bool ok_ = false;
-};
-
-std::string describe_start_failure(DWORD code) {
-  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? "program not found"
-                                                                      : win32::error_text(code);
-}
-
 // Reads until the writer's last handle is gone (ERROR_BROKEN_PIPE) or the read fails.
 void read_to_end(HANDLE pipe, std::string& sink) {
   char buffer[65536];
@@ -98,62 +62,6 @@ void read_to_end(HANDLE pipe, std::string& sink) {
   while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
     sink.append(buffer, got);
   }
-}
-
-struct StartedChild {
-  UniqueHandle process;
-  UniqueHandle thread;
-};
-
-// The block CreateProcessW takes: each "NAME=value" ended by a NUL, and one more NUL at the end.
-std::wstring environment_block(const std::vector<std::string>& environment) {
-  std::wstring block;
-  for (const std::string& variable : environment) {
-    block += win32::to_wide(variable);
-    block += L'\0';
-  }
-  block += L'\0';
-  return block;
-}
-
-Result<StartedChild> start_child(const std::wstring& path, std::wstring command_line,
-                                 const ChildStart& start, HANDLE input, HANDLE output,
-                                 HANDLE error) {
-  InheritedHandles inherited(input, output, error);
-  if (!inherited.ok()) {
-    return last_error();
-  }
-  STARTUPINFOEXW startup{};
-  startup.StartupInfo.cb = sizeof startup;
-  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = input;
-  startup.StartupInfo.hStdOutput = output;
-  startup.StartupInfo.hStdError = error;
-  startup.lpAttributeList = inherited.get();
-  std::wstring environment;
-  if (start.environment) {
-    environment = environment_block(*start.environment);
-  }
-  const std::wstring folder = start.folder.wstring();
-  PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(
-          path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-          CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
-          start.environment ? environment.data() : nullptr,
-          folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &started)) {
-    return Error{describe_start_failure(::GetLastError())};
-  }
-  return StartedChild{UniqueHandle(started.hProcess), UniqueHandle(started.hThread)};
-}
-
-int wait_for_exit(HANDLE process) {
-  ::WaitForSingleObject(process, INFINITE);
-  DWORD code = 0;
-  if (!::GetExitCodeProcess(process, &code)) {
-    return -1;
-  }
-  // NTSTATUS-style codes (a crash's 0xC0000005) stay non-zero as a signed int.
-  return static_cast<int>(code);
 }
 
 }  // namespace
@@ -177,10 +85,9 @@ Result<ChildOutput> run_child(const std::string& program, const std::vector<std:
     return Error{err_pipe.error()};
   }
 
-  const std::string command_line = windows_command_line(win32::to_utf8(*path), args);
-  Result<StartedChild> child =
-      start_child(*path, win32::to_wide(command_line), start, input.value().get(),
-                  out_pipe.value().write_end.get(), err_pipe.value().write_end.get());
+  Result<win32::StartedChild> child =
+      win32::start_child(*path, args, start, input.value().get(), out_pipe.value().write_end.get(),
+                         err_pipe.value().write_end.get());
   // Only the child may hold the write ends now, so its exit is our end of input.
   input.value().reset();
   out_pipe.value().write_end.reset();
@@ -193,7 +100,7 @@ Result<ChildOutput> run_child(const std::string& program, const std::vector<std:
   std::thread error_reader(read_to_end, err_pipe.value().read_end.get(), std::ref(output.err));
   read_to_end(out_pipe.value().read_end.get(), output.out);
   error_reader.join();
-  output.exit_code = wait_for_exit(child.value().process.get());
+  output.exit_code = win32::wait_for_exit(child.value().process.get());
   return output;
 }
 
