@@ -15,6 +15,7 @@
 #include "dedada/journal.h"
 #include "dedada/tweak_actions.h"
 #include "dedada/tweak_table.h"
+#include "platform/platform.h"
 
 void prepare_tweak_status_bench() {
   bool applied = true;
@@ -43,8 +44,13 @@ BENCHMARK(BM_TweakStatus)->Unit(benchmark::kMicrosecond);
 // "quiet_median_us", "rolls" seen.
 namespace {
 
+// The machine's journal, where append_journal writes it and rolls it.
 std::filesystem::path journal_folder() {
-  return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "ZYNE Zazevi";
+  const zyne::Result<std::filesystem::path> folder = zyne::platform::machine_data_dir();
+  if (!folder) {
+    std::abort();
+  }
+  return folder.value();
 }
 
 void BM_TweakStatusWhileTheJournalRolls(benchmark::State& state) {
