@@ -161,6 +161,8 @@ if (soakMinutes > 0) {
   console.log(`web process resident every 30 s (MB): ` + web.map((v) => v.toFixed(1)).join(' '));
   const settled = web[Math.min(10, web.length - 1)];  // 5 minutes in
   const grown = Math.max(...web.slice(Math.min(10, web.length - 1))) - settled;
+  console.log(`web process resident at 5 min ${settled.toFixed(1)} MB, ` +
+              `at ${soakMinutes} min ${web[web.length - 1].toFixed(1)} MB`);
   console.log(`web process growth after the first 5 min: ${grown.toFixed(1)} MB, ` +
               `${((grown / settled) * 100).toFixed(1)} % of its ${settled.toFixed(1)} MB`);
 }
