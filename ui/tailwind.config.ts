@@ -40,8 +40,11 @@ export default {
           '50%': { opacity: '1' },
         },
       },
+      // A glow pulses a few times when it appears and then rests where it began: an animation
+      // that never ends keeps the web process compositing frames for as long as the window is
+      // open, and WebKitGTK's web process grows with every one of them.
       animation: {
-        'pulse-glow': 'pulse-glow 3s ease-in-out infinite',
+        'pulse-glow': 'pulse-glow 3s ease-in-out 3 forwards',
         spin: 'spin 1s linear infinite',
       },
     },

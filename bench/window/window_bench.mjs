@@ -10,7 +10,7 @@
 // dashboard has polled for 30 s, beside a bare WebKit window's; with --soak-minutes, sampled
 // every 30 s for that long, together with the page's web process (WebKitWebProcess, a child of
 // the program's network and web processes), whose growth after the first five minutes is given
-// as a share of its size then.
+// as a share of its size then (sizes as medians of two minutes' samples).
 
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -159,10 +159,20 @@ if (soakMinutes > 0) {
   console.log(`private memory every 30 s (MB): ` + privates.map((v) => v.toFixed(1)).join(' '));
   console.log(`largest in first half ${early.toFixed(1)} MB, in second half ${late.toFixed(1)} MB`);
   console.log(`web process resident every 30 s (MB): ` + web.map((v) => v.toFixed(1)).join(' '));
-  const settled = web[Math.min(10, web.length - 1)];  // 5 minutes in
-  const grown = Math.max(...web.slice(Math.min(10, web.length - 1))) - settled;
+  // Its size at a time is the median of the five samples around it (two minutes), so that one
+  // short-lived peak (a collection's working space, given back by the next sample) is not taken
+  // for growth; the largest sample after five minutes is shown beside it.
+  const fiveIn = Math.min(10, web.length - 1);
+  const around = (at) => median(web.slice(Math.max(0, at - 2), Math.min(web.length, at + 3)));
+  const settled = around(fiveIn);
+  const last = median(web.slice(-5));
+  const grown = last - settled;
+  const peak = Math.max(...web.slice(fiveIn));
+  console.log(`web process resident at 5 min ${settled.toFixed(1)} MB, ` +
+              `at ${soakMinutes} min ${last.toFixed(1)} MB, largest after 5 min ${peak.toFixed(1)} MB`);
   console.log(`web process growth after the first 5 min: ${grown.toFixed(1)} MB, ` +
-              `${((grown / settled) * 100).toFixed(1)} % of its ${settled.toFixed(1)} MB`);
+              `${((grown / settled) * 100).toFixed(1)} % of its ${settled.toFixed(1)} MB ` +
+              `(largest sample ${(((peak - settled) / settled) * 100).toFixed(1)} % above it)`);
 }
 program.child.kill('SIGKILL');
 await program.exited;

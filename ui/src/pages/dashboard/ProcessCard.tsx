@@ -1,4 +1,3 @@
-import { m } from 'framer-motion';
 import { Activity, TrendingDown } from 'lucide-react';
 import { useStore } from 'zustand';
 import type { DashboardStore } from './dashboardStore';
@@ -34,12 +33,11 @@ export function ProcessCard({ store }: ProcessCardProps) {
       </div>
       <div className="mt-auto pt-3">
         <div className="h-1.5 overflow-hidden rounded-full bg-white/5">
-          {/* Scaled, not resized, so the bar's spring never triggers layout. */}
-          <m.div
-            className="h-full w-full origin-left rounded-full bg-zyne-gradient"
-            initial={{ scaleX: 0 }}
-            animate={{ scaleX: processBarPercent(count) / 100 }}
-            transition={{ type: 'spring', stiffness: 120, damping: 20 }}
+          {/* Scaled, not resized, so that its moves never trigger layout; moved by the browser's
+              own transition (`.bar-value`) rather than by a script after every poll. */}
+          <div
+            className="bar-value h-full w-full origin-left rounded-full bg-zyne-gradient"
+            style={{ transform: `scaleX(${processBarPercent(count) / 100})` }}
           />
         </div>
       </div>

@@ -8,7 +8,7 @@ interface PowerButtonProps {
 }
 
 // The switched-on look is a layer that fades in: a gradient and a large glow cannot be
-// transitioned cheaply, opacity can.
+// transitioned cheaply, opacity can. Its glow pulses when Game Mode comes on, not before.
 export function PowerButton({ on, working, onClick }: PowerButtonProps) {
   return (
     <button
@@ -24,7 +24,7 @@ export function PowerButton({ on, working, onClick }: PowerButtonProps) {
           on ? 'opacity-100' : 'opacity-0'
         }`}
       >
-        <span className="absolute inset-0 rounded-full bg-zyne-500/30 blur-[24px] animate-pulse-glow" />
+        <span className={`absolute inset-0 rounded-full bg-zyne-500/30 blur-[24px] ${on ? 'animate-pulse-glow' : ''}`} />
       </span>
       {working ? (
         <Spinner size={44} className="relative text-white" />
