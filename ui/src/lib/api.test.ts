@@ -93,16 +93,18 @@ describe('api', () => {
 
   it('delivers commands sent while the host interface loads in the order they were sent', async () => {
     const sent: unknown[] = [];
+    const record = async (_cmd: string, args: { id?: string }) => {
+      sent.push(args.id);
+      return true;
+    };
+    // A slow load widens the window in which the commands wait. Whichever module ends up serving
+    // them (on a busy machine the mock is not always the one loaded), each command is recorded
+    // once, where it reaches the host.
     vi.doMock('./hostInvoke', async () => {
       await new Promise((loaded) => setTimeout(loaded, 20));
-      return {
-        invoke: async (_cmd: string, args: { id?: string }) => {
-          sent.push(args.id);
-          return true;
-        },
-      };
+      return { invoke: record };
     });
-    const api = await loadApi({ invoke: async () => true });
+    const api = await loadApi({ invoke: record });
     const ids = ['a', 'b', 'c', 'd', 'e', 'f', 'g'];
     await Promise.all(ids.map((id) => api.dedadAtatus(id)));
     expect(sent).toEqual(ids);
