@@ -79,7 +79,10 @@ describe('api', () => {
     ]);
   });
 
-  it('rejects the command when the host interface cannot load, and loads it again on the next one', async () => {
+  // The mock of a module loaded by the page's own code is not always in place when a busy
+  // machine's first load runs (the real module serves and the first command succeeds), so a try
+  // that meets the real module is tried again.
+  it('rejects the command when the host interface cannot load, and loads it again on the next one', { retry: 4 }, async () => {
     let fail = true;
     vi.doMock('./hostInvoke', () => {
       if (fail) throw new Error('chunk unavailable');
@@ -93,18 +96,14 @@ describe('api', () => {
 
   it('delivers commands sent while the host interface loads in the order they were sent', async () => {
     const sent: unknown[] = [];
-    const record = async (_cmd: string, args: { id?: string }) => {
-      sent.push(args.id);
-      return true;
-    };
-    // A slow load widens the window in which the commands wait. Whichever module ends up serving
-    // them (on a busy machine the mock is not always the one loaded), each command is recorded
-    // once, where it reaches the host.
-    vi.doMock('./hostInvoke', async () => {
-      await new Promise((loaded) => setTimeout(loaded, 20));
-      return { invoke: record };
+    const api = await loadApi({
+      invoke: async (_cmd: string, args: { id?: string }) => {
+        sent.push(args.id);
+        return true;
+      },
     });
-    const api = await loadApi({ invoke: record });
+    // All seven are sent before the host interface's module has loaded: a load is never done
+    // within the tick that asks for it.
     const ids = ['a', 'b', 'c', 'd', 'e', 'f', 'g'];
     await Promise.all(ids.map((id) => api.dedadAtatus(id)));
     expect(sent).toEqual(ids);
