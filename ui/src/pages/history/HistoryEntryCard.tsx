@@ -1,11 +1,12 @@
 import { memo } from 'react';
-import { CircleCheck, CircleX, Tag, Undo2 } from 'lucide-react';
+import { CircleCheck, CircleX, Tag } from 'lucide-react';
 import { CannotUndoNote } from '../../components/CannotUndoNote';
 import { FlowProgress } from '../../components/FlowProgress';
 import { isOk, type JournalEntry } from '../../lib/journal';
 import { changeLines, entryTitle, flowLabel, freedText, outcomeText, timeText } from './entryWords';
 import { sameSummary, type FlowSummary } from './historyDays';
 import { TweakWayBack } from './TweakWayBack';
+import { UndoFromHereButton } from './UndoFromHereButton';
 
 interface HistoryEntryCardProps {
   entry: JournalEntry;
@@ -80,15 +81,12 @@ function EntryCard(props: HistoryEntryCardProps) {
           {entry.action === 'apply' &&
             entry.priorUnknown.map((id) => <TweakWayBack key={id} id={id} recorded={false} onChanged={onChanged} />)}
           {undoSinceOffered && (
-            <button
-              type="button"
-              className="btn-ghost titlebar-no-drag px-3 py-1.5 text-xs"
+            <UndoFromHereButton
+              label="Undo everything since this"
+              describedBy={titleId}
               disabled={undoing}
-              aria-describedby={titleId}
               onClick={() => onUndoSince(entry.entry)}
-            >
-              <Undo2 size={13} aria-hidden="true" /> Undo everything since this
-            </button>
+            />
           )}
         </div>
       )}

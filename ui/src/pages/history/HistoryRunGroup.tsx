@@ -1,8 +1,9 @@
-import { ChevronRight, CircleCheck, CircleX, Undo2 } from 'lucide-react';
+import { ChevronRight, CircleCheck, CircleX } from 'lucide-react';
 import { useState } from 'react';
 import { FlowProgress } from '../../components/FlowProgress';
 import { timeText } from './entryWords';
 import { HistoryEntryCard } from './HistoryEntryCard';
+import { UndoFromHereButton } from './UndoFromHereButton';
 import { FOLD_OVER, runHeading, type HistoryRow } from './historyRuns';
 
 type Run = Extract<HistoryRow, { kind: 'run' }>;
@@ -59,15 +60,7 @@ export function HistoryRunGroup({ run, undoing, progressAt, offered, onUndoRun, 
           )}
         </p>
         {undoable && (
-          <button
-            type="button"
-            className="btn-ghost titlebar-no-drag px-3 py-1.5 text-xs"
-            disabled={undoing}
-            aria-describedby={titleId}
-            onClick={onUndoRun}
-          >
-            <Undo2 size={13} aria-hidden="true" /> Undo this run
-          </button>
+          <UndoFromHereButton label="Undo this run" describedBy={titleId} disabled={undoing} onClick={onUndoRun} />
         )}
       </div>
       {(progressAt === run.key || (!open && run.entries.some((e) => e.entry === progressAt))) && <FlowProgress kind="undoSince" className="mt-3" />}
